@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "data/VehicleFormat.h"
+
+namespace ombrelux {
+
+// The first 552 bytes of one record, verbatim; offsets are record offsets.
+struct CarRecord {
+    std::array<std::uint8_t, CarRecordSize> Bytes{};
+
+    std::int32_t RecordLength() const;
+    // The name's bytes up to its first NUL, or all 32 when it has none.
+    std::string InternalName() const;
+    float FloatAt(std::int32_t offset) const;
+    std::uint8_t ByteAt(std::int32_t offset) const;
+    void SetFloat(std::int32_t offset, float value);
+    void SetByte(std::int32_t offset, std::uint8_t value);
+
+    friend bool operator==(const CarRecord&, const CarRecord&) = default;
+};
+
+// Little-endian helpers shared by the loader and the writers.
+std::int32_t ReadInt32LE(const std::uint8_t* bytes);
+void WriteInt32LE(std::uint8_t* bytes, std::int32_t value);
+std::array<std::uint8_t, 4> Float32Bytes(float value);
+float Float32FromBytes(const std::uint8_t* bytes);
+
+}  // namespace ombrelux

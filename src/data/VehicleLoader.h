@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/CarRecord.h"
+#include "platform/FileSystem.h"
+
+namespace ombrelux {
+
+// The records of one vehicle file as loaded.
+struct TRecordSet {
+    std::int32_t RecordCount = 0;
+    std::vector<CarRecord> Records;          // first 552 bytes of each record
+    std::vector<std::int32_t> RecordOffsets;  // file offset of each length field
+    std::vector<std::string> ListTexts;       // DisplayName of each, UTF-8
+    std::int64_t FileSize = 0;
+};
+
+struct TLoadResult {
+    bool Loaded = false;
+    TRecordSet RecordSet;   // empty unless Loaded
+    std::string Error;      // the message for the user unless Loaded
+};
+
+// "unable to open file for reading <path>"
+std::string OpenForReadingFailedMessage(const std::string& path);
+
+// Walks the framing of the file at `path`. A file that cannot be opened gives
+// "unable to open file for reading <path>"; a file whose framing does not fit
+// is refused as a whole ("invalid vehicle file <path>: <problem>"), so every
+// record held was read whole and every offset is its record's true offset.
+TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path);
+
+}  // namespace ombrelux

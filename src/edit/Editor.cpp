@@ -1,0 +1,191 @@
+#include "edit/Editor.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/FileNames.h"
+#include "platform/NumberText.h"
+
+namespace ombrelux {
+
+namespace {
+
+// The part of a record that identifies it: the length field and the name.
+constexpr std::size_t RecordHeadSize = RecordBodyOffset;
+
+}  // namespace
+
+std::string OpenForWritingFailedMessage(const std::string& path) { return "unable to open file for writing " + path; }
+
+std::string WriteFailedMessage(const std::string& path) { return "unable to write to file " + path; }
+
+std::string ChangedOnDiskMessage(const std::string& path) {
+    return path + " has changed since it was loaded; open it again";
+}
+
+std::string BackupQuestion(const std::string& fileName, const std::string& backupName) {
+    return "Backup " + ExtractFileName(fileName) + " to " + ExtractFileName(backupName) + "?";
+}
+
+TEditor::TEditor(TUserDialogs& dialogs, TFileSystem& files)
+    : FieldOffsets(BuildFieldOffsets()), Dialogs(dialogs), Files(files) {}
+
+bool TEditor::OpenFile(const std::string& path) {
+    FileName = path;
+    BackupName = BackupNameFor(path);
+    return LoadFile(FileName);
+}
+
+bool TEditor::LoadFile(const std::string& path) {
+    Set = TRecordSet{};
+    TLoadResult result = LoadVehicleFile(Files, path);
+    if (!result.Loaded) {
+        Dialogs.ShowMessage(result.Error);
+        return false;
+    }
+    Set = std::move(result.RecordSet);
+    return true;
+}
+
+TFormContents TEditor::ShowRecord(int index) const {
+    return ombrelux::ShowRecord(Set.Records.at(static_cast<std::size_t>(index)), DecimalSeparator);
+}
+
+int TEditor::RecordChanged(int index, const TFormContents& form) const {
+    return ombrelux::RecordChanged(form, Set.Records.at(static_cast<std::size_t>(index)), DecimalSeparator);
+}
+
+TSaveOutcome TEditor::SaveCommand(int index, const TFormContents& form) {
+    if (!IsValidIndex(index)) return {};
+    if (RecordChanged(index, form) == 1) return SaveRecord(index, form);
+    Dialogs.ShowMessage(NothingChangedMessage);
+    return {};
+}
+
+TSaveOutcome TEditor::SaveRecord(int index, const TFormContents& form) {
+    TSaveOutcome outcome;
+    if (!IsValidIndex(index) || !BackupPrompt()) return outcome;
+
+    CarRecord& record = Set.Records[static_cast<std::size_t>(index)];
+    const std::int32_t recordOffset = Set.RecordOffsets[static_cast<std::size_t>(index)];
+    for (int row = 0; row < ValueFieldCount; ++row) {
+        const TValueField& field = ValueFields[static_cast<std::size_t>(row)];
+        const std::string& text = form.Texts[static_cast<std::size_t>(row)];
+        if (text == ValueText(field.Class, record.FloatAt(field.RecordOffset), DecimalSeparator)) continue;
+        const float value = StrToFloat32(text, DecimalSeparator);
+        if (!WriteFloat(recordOffset, FieldOffsets[static_cast<std::size_t>(field.OffsetIndex)], value)) return outcome;
+        record.SetFloat(field.RecordOffset, value);
+        outcome.Written.push_back(row);
+    }
+    for (int flag : {RWDFlag, FWDFlag}) {
+        const TFlagField& field = FlagFields[static_cast<std::size_t>(flag)];
+        const bool checked = flag == RWDFlag ? form.RWDChecked : form.FWDChecked;
+        const std::uint8_t state = checked ? 1 : 0;
+        if (state == record.ByteAt(field.RecordOffset)) continue;
+        if (!WriteByte(recordOffset, FieldOffsets[static_cast<std::size_t>(field.OffsetIndex)], state)) return outcome;
+        record.SetByte(field.RecordOffset, state);
+        outcome.Written.push_back(ValueFieldCount + flag);
+    }
+    Dialogs.ShowMessage(RecordSavedMessage);
+    outcome.Saved = true;
+    return outcome;
+}
+
+bool TEditor::WriteFloat(std::int32_t recordOffset, std::int32_t fieldOffset, float value) {
+    const auto bytes = Float32Bytes(value);
+    return WriteBytes(recordOffset, fieldOffset, bytes.data(), bytes.size());
+}
+
+bool TEditor::WriteByte(std::int32_t recordOffset, std::int32_t fieldOffset, std::uint8_t value) {
+    return WriteBytes(recordOffset, fieldOffset, &value, 1);
+}
+
+bool TEditor::StillAsLoaded(TFile& file, std::int32_t recordOffset) const {
+    if (file.Size() != Set.FileSize) return false;
+    const auto found = std::lower_bound(Set.RecordOffsets.begin(), Set.RecordOffsets.end(), recordOffset);
+    if (found == Set.RecordOffsets.end() || *found != recordOffset) return false;
+    const CarRecord& loaded = Set.Records[static_cast<std::size_t>(found - Set.RecordOffsets.begin())];
+    std::array<std::uint8_t, RecordHeadSize> head{};
+    return file.Seek(recordOffset) && file.Read(head.data(), head.size()) &&
+           std::equal(head.begin(), head.end(), loaded.Bytes.begin());
+}
+
+bool TEditor::WriteBytes(std::int32_t recordOffset, std::int32_t fieldOffset, const void* data, std::size_t size) {
+    auto file = Files.Open(FileName, TOpenMode::ReadWrite);
+    if (!file) {
+        Dialogs.ShowMessage(OpenForWritingFailedMessage(FileName));
+        return false;
+    }
+    // A file shortened, replaced or rearranged since it was loaded would take
+    // the bytes at offsets of the old layout: refuse rather than corrupt it.
+    const std::int64_t position = std::int64_t{recordOffset} + fieldOffset;
+    if (!StillAsLoaded(*file, recordOffset) || position < 0 ||
+        position + static_cast<std::int64_t>(size) > Set.FileSize) {
+        file->Close();
+        Dialogs.ShowMessage(ChangedOnDiskMessage(FileName));
+        return false;
+    }
+    const bool written = file->Seek(position) && file->Write(data, size);
+    if (!file->Close() || !written) {
+        Dialogs.ShowMessage(WriteFailedMessage(FileName));
+        return false;
+    }
+    return true;
+}
+
+bool TEditor::BackupPrompt() {
+    if (!Dialogs.AskYesNo(BackupQuestion(FileName, BackupName))) return true;
+    // A ".bak" file that was opened directly is its own backup name.
+    if (BackupName == FileName) return true;
+    if (CopyFileReplacing(Files, FileName, BackupName)) return true;
+    Dialogs.ShowMessage("unable to make the backup " + BackupName + "; nothing was written");
+    return false;
+}
+
+bool TEditor::CopyRecord(int source, int destination) {
+    if (!IsValidIndex(source) || !IsValidIndex(destination)) return false;
+    for (int index : {source, destination}) {
+        // The body is 1748 bytes behind offset 36: a shorter record would take,
+        // or overwrite, the start of the record behind it.
+        if (Set.Records[static_cast<std::size_t>(index)].RecordLength() < FullRecordLength) {
+            Dialogs.ShowMessage("cannot copy: " + Set.ListTexts[static_cast<std::size_t>(index)] +
+                                " is shorter than " + std::to_string(FullRecordSize) + " bytes; nothing was written");
+            return false;
+        }
+    }
+    if (!BackupPrompt()) return false;
+
+    const std::int32_t sourceOffset = Set.RecordOffsets[static_cast<std::size_t>(source)];
+    const std::int32_t destinationOffset = Set.RecordOffsets[static_cast<std::size_t>(destination)];
+    std::array<std::uint8_t, RecordBodySize> body{};
+    {
+        auto file = Files.Open(FileName, TOpenMode::Read);
+        if (!file) {
+            Dialogs.ShowMessage(OpenForReadingFailedMessage(FileName) + "; nothing was written");
+            return false;
+        }
+        if (!StillAsLoaded(*file, sourceOffset)) {
+            file->Close();
+            Dialogs.ShowMessage(ChangedOnDiskMessage(FileName));
+            return false;
+        }
+        const bool read = file->Seek(std::int64_t{sourceOffset} + RecordBodyOffset) && file->Read(body.data(), body.size());
+        file->Close();
+        if (!read) {
+            Dialogs.ShowMessage("unable to read the record of " + Set.ListTexts[static_cast<std::size_t>(source)] +
+                                " from " + FileName + "; nothing was written");
+            return false;
+        }
+    }
+    if (!WriteBytes(destinationOffset, RecordBodyOffset, body.data(), body.size())) return false;
+    Dialogs.ShowMessage(CopiedRecordSavedMessage);
+    return true;
+}
+
+bool TEditor::CopyCommand(int source, int destination) {
+    const bool copied = CopyRecord(source, destination);
+    LoadFile(FileName);
+    return copied;
+}
+
+}  // namespace ombrelux

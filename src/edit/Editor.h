@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/FieldCatalogue.h"
+#include "data/VehicleLoader.h"
+#include "edit/UserDialogs.h"
+#include "edit/ValueText.h"
+#include "platform/FileSystem.h"
+
+namespace ombrelux {
+
+// Messages the editor shows.
+inline constexpr const char* RecordSavedMessage = "Record Saved";
+inline constexpr const char* NothingChangedMessage = "Not Saving. Nothing has been Changed";
+inline constexpr const char* CopiedRecordSavedMessage = "Copied Record Saved";
+
+std::string OpenForWritingFailedMessage(const std::string& path);  // "unable to open file for writing <path>"
+std::string WriteFailedMessage(const std::string& path);          // "unable to write to file <path>"
+std::string ChangedOnDiskMessage(const std::string& path);        // "<path> has changed since it was loaded; open it again"
+std::string BackupQuestion(const std::string& fileName, const std::string& backupName);
+
+struct TSaveOutcome {
+    bool Saved = false;       // every changed field written, "Record Saved" shown
+    std::vector<int> Written;  // catalogue positions written, in order (24 RWDonoff, 25 FWDonoff)
+};
+
+// The editor's state and commands: the opened file, its records and the
+// operations on them. Windows and the command-line tool drive it; it reaches
+// the user only through TUserDialogs.
+class TEditor {
+public:
+    explicit TEditor(TUserDialogs& dialogs, TFileSystem& files = SystemFileSystem());
+
+    std::string FileName;
+    std::string BackupName;
+    const TFieldOffsets FieldOffsets;
+    char DecimalSeparator = '.';
+
+    std::int32_t RecordCount() const { return Set.RecordCount; }
+    const std::vector<CarRecord>& Records() const { return Set.Records; }
+    const std::vector<std::int32_t>& RecordOffsets() const { return Set.RecordOffsets; }
+    const std::vector<std::string>& ListTexts() const { return Set.ListTexts; }
+    const TRecordSet& RecordSet() const { return Set; }
+    bool IsValidIndex(int index) const { return index >= 0 && index < Set.RecordCount; }
+
+    // Sets FileName and BackupName from `path` and loads it.
+    bool OpenFile(const std::string& path);
+    // Replaces the records by those of `path`; on failure reports it and holds none.
+    bool LoadFile(const std::string& path);
+
+    TFormContents ShowRecord(int index) const;
+    int RecordChanged(int index, const TFormContents& form) const;
+
+    // The Save button: "Not Saving. Nothing has been Changed" or SaveRecord.
+    TSaveOutcome SaveCommand(int index, const TFormContents& form);
+    // Offers the backup, then writes every field whose text differs from the
+    // display text of its stored value, in field order, and stores it in
+    // memory. A text that is not a number throws EConvertError at its row;
+    // the rows before it stay written.
+    TSaveOutcome SaveRecord(int index, const TFormContents& form);
+
+    // In-place writes at recordOffset + fieldOffset; report their own failures.
+    bool WriteFloat(std::int32_t recordOffset, std::int32_t fieldOffset, float value);
+    bool WriteByte(std::int32_t recordOffset, std::int32_t fieldOffset, std::uint8_t value);
+
+    // Asks "Backup <file> to <backup>?" and on Yes copies the file to
+    // BackupName. False when a backup was asked for and could not be made
+    // (reported); the caller then writes nothing.
+    bool BackupPrompt();
+
+    // Copies record offsets 36 to 1783 of `source` over `destination` in the
+    // file. True when all 1748 bytes were written ("Copied Record Saved").
+    bool CopyRecord(int source, int destination);
+    // CopyRecord, then the file is loaded again whatever happened.
+    bool CopyCommand(int source, int destination);
+
+private:
+    bool WriteBytes(std::int32_t recordOffset, std::int32_t fieldOffset, const void* data, std::size_t size);
+    // True when the open file still has the loaded size and, at recordOffset,
+    // the length field and name of the record loaded from there.
+    bool StillAsLoaded(TFile& file, std::int32_t recordOffset) const;
+
+    TUserDialogs& Dialogs;
+    TFileSystem& Files;
+    TRecordSet Set;
+};
+
+}  // namespace ombrelux

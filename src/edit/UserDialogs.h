@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace ombrelux {
+
+// How the editor reaches the user. The window implements it with message
+// boxes; the command-line tool and the tests answer it themselves.
+class TUserDialogs {
+public:
+    virtual ~TUserDialogs() = default;
+    // A plain message with an OK button.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool AskYesNo(const std::string& question) = 0;
+};
+
+}  // namespace ombrelux

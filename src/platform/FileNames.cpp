@@ -1,0 +1,32 @@
+#include "platform/FileNames.h"
+
+namespace ombrelux {
+
+bool IsPathDelimiter(char c) { return c == '/' || c == '\\' || c == ':'; }
+
+std::string ChangeFileExt(std::string_view path, std::string_view extension) {
+    std::size_t end = path.size();
+    for (std::size_t i = path.size(); i > 0; --i) {
+        const char c = path[i - 1];
+        if (c == '.') {
+            end = i - 1;
+            break;
+        }
+        if (IsPathDelimiter(c))
+            break;
+    }
+    std::string result(path.substr(0, end));
+    result += extension;
+    return result;
+}
+
+std::string ExtractFileName(std::string_view path) {
+    std::size_t start = path.size();
+    while (start > 0 && !IsPathDelimiter(path[start - 1]))
+        --start;
+    return std::string(path.substr(start));
+}
+
+std::string BackupNameFor(std::string_view path) { return ChangeFileExt(path, ".bak"); }
+
+}  // namespace ombrelux

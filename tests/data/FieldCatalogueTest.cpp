@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "data/CarRecord.h"
+#include "data/FieldCatalogue.h"
+
+namespace ombrelux {
+namespace {
+
+TEST(FieldOffsets, TableInIndexOrder) {
+    const TFieldOffsets expected = {44, 48, 52, 56, 60, 64, 68, 72, 76, 80, 84, 88, 96,
+                                    108, 112, 116, 120, 124, 128, 136, 160, 172, 340, 344, 547, 428};
+    EXPECT_EQ(BuildFieldOffsets(), expected);
+}
+
+TEST(FieldOffsets, EveryFieldIsFoundTheSameWayByIndexAndByRecordOffset) {
+    const TFieldOffsets offsets = BuildFieldOffsets();
+    std::set<int> indices;
+    for (int field = 0; field < FieldCount; ++field) {
+        const int index = field < ValueFieldCount ? ValueFields[field].OffsetIndex
+                                                  : FlagFields[field - ValueFieldCount].OffsetIndex;
+        EXPECT_TRUE(indices.insert(index).second) << FieldName(field);
+        EXPECT_EQ(offsets[index], FieldRecordOffset(field)) << FieldName(field);
+    }
+}
+
+TEST(FieldCatalogue, ValuesDoNotOverlapAndStayInsideTheHeldRecord) {
+    std::set<int> bytes;
+    for (int field = 0; field < FieldCount; ++field) {
+        const int width = field < ValueFieldCount ? 4 : 1;
+        for (int i = 0; i < width; ++i) {
+            const int byte = FieldRecordOffset(field) + i;
+            EXPECT_GE(byte, RecordBodyOffset);
+            EXPECT_LT(byte, CarRecordSize);
+            EXPECT_TRUE(bytes.insert(byte).second) << FieldName(field) << " overlaps at " << byte;
+        }
+    }
+}
+
+TEST(FieldCatalogue, ClassesAndFiltersAgree) {
+    int decimals = 0;
+    for (const auto& field : ValueFields) {
+        EXPECT_EQ(field.Class == TFieldClass::Decimal, field.KeyFilter == TKeyFilter::Decimal) << field.Name;
+        decimals += field.Class == TFieldClass::Decimal;
+    }
+    EXPECT_EQ(decimals, 4);
+    EXPECT_EQ(ValueFields[0].MaxLength, 5);
+    EXPECT_EQ(ValueFields[1].MaxLength, 4);
+}
+
+TEST(FieldCatalogue, FindsFieldsByName) {
+    EXPECT_EQ(FindField("Weight"), 0);
+    EXPECT_EQ(FindField("SpeedModifier"), 23);
+    EXPECT_EQ(FindField("RWDonoff"), 24);
+    EXPECT_EQ(FindField("FWDonoff"), 25);
+    EXPECT_EQ(FindField("weight"), std::nullopt);
+    EXPECT_EQ(FindField(""), std::nullopt);
+}
+
+TEST(CarRecord, ReadsNamesWithAndWithoutTerminator) {
+    CarRecord record;
+    const char name[] = "fordtco";
+    std::copy(std::begin(name), std::end(name), record.Bytes.begin() + InternalNameOffset);
+    EXPECT_EQ(record.InternalName(), "fordtco");
+
+    std::fill(record.Bytes.begin() + InternalNameOffset, record.Bytes.begin() + RecordBodyOffset, 'x');
+    EXPECT_EQ(record.InternalName(), std::string(32, 'x'));
+}
+
+TEST(CarRecord, FloatsAreLittleEndian) {
+    CarRecord record;
+    record.SetFloat(44, 1500.0f);
+    EXPECT_EQ(record.Bytes[44], 0x00);
+    EXPECT_EQ(record.Bytes[45], 0x80);
+    EXPECT_EQ(record.Bytes[46], 0xBB);
+    EXPECT_EQ(record.Bytes[47], 0x44);
+    EXPECT_EQ(record.FloatAt(44), 1500.0f);
+}
+
+}  // namespace
+}  // namespace ombrelux

@@ -1,0 +1,224 @@
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "EditorFixture.h"
+#include "platform/Exception.h"
+
+namespace ombrelux::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class SaveRecordTest : public EditorFixture {};
+
+TEST_F(SaveRecordTest, WritesExactlyTheChangedWeightInPlace) {
+    const auto before = FileBytes();
+    TFormContents form = Editor->ShowRecord(1);
+    ASSERT_EQ(form.Texts[0], "1234");  // stored 1234.7
+    form.Texts[0] = "1300";
+
+    const auto outcome = Editor->SaveCommand(1, form);
+
+    EXPECT_TRUE(outcome.Saved);
+    EXPECT_EQ(outcome.Written, std::vector<int>{0});
+    EXPECT_EQ(FileBytes(), Patched(before, 1836, {0x00, 0x80, 0xA2, 0x44}));
+    EXPECT_EQ(Editor->Records()[1].FloatAt(44), 1300.0f);
+    EXPECT_EQ(Dialogs.Shown, (std::vector<std::string>{"? Backup cars.bin to cars.bak?", "Record Saved"}));
+    EXPECT_FALSE(std::filesystem::exists(BackupPath));
+}
+
+TEST_F(SaveRecordTest, FractionTypedIntoAnIntegerFieldIsSavedAndHiddenAgain) {
+    const auto before = FileBytes();
+    TFormContents form = Editor->ShowRecord(0);
+    form.Texts[9] = "12.5";  // Gears
+    Editor->SaveCommand(0, form);
+
+    EXPECT_EQ(FileBytes(), Patched(before, 8 + 120, {0x00, 0x00, 0x48, 0x41}));
+    EXPECT_EQ(Editor->Records()[0].FloatAt(120), 12.5f);
+    EXPECT_EQ(Editor->ShowRecord(0).Texts[9], "12");
+    // The typed text still differs from the display text, so Save writes again.
+    EXPECT_EQ(Editor->RecordChanged(0, form), 1);
+}
+
+TEST_F(SaveRecordTest, NothingChangedWritesNothingAndAsksNothing) {
+    const auto before = FileBytes();
+    TFormContents form = Editor->ShowRecord(2);
+    form.Texts[0] = "1234";  // the text shown for a stored 1234.7
+    const auto outcome = Editor->SaveCommand(2, form);
+    EXPECT_FALSE(outcome.Saved);
+    EXPECT_EQ(Dialogs.Shown, std::vector<std::string>{"Not Saving. Nothing has been Changed"});
+    EXPECT_EQ(FileBytes(), before);
+}
+
+TEST_F(SaveRecordTest, UntouchedFieldsKeepTheirFractionsWhenOthersAreSaved) {
+    const auto before = FileBytes();
+    TFormContents form = Editor->ShowRecord(0);
+    form.Texts[23] = "2";       // SpeedModifier
+    form.FWDChecked = true;     // stored 0 in car 0
+    const auto outcome = Editor->SaveCommand(0, form);
+    EXPECT_EQ(outcome.Written, (std::vector<int>{23, 25}));
+    EXPECT_EQ(FileBytes(), Patched(Patched(before, 8 + 128, LittleEndianFloat(2.0f)), 8 + 428, {1}));
+    EXPECT_EQ(Editor->Records()[0].FloatAt(44), 1234.7f);
+}
+
+TEST_F(SaveRecordTest, FlagByteOtherThanZeroOrOneIsWrittenAsShown) {
+    Builder.SetByte(0, 428, 2).Save(Path);
+    ASSERT_TRUE(Editor->OpenFile(Path));
+    const auto before = FileBytes();
+    const TFormContents form = Editor->ShowRecord(0);
+    EXPECT_EQ(Editor->RecordChanged(0, form), 1);
+    Editor->SaveCommand(0, form);
+    EXPECT_EQ(FileBytes(), Patched(before, 8 + 428, {0}));
+}
+
+TEST_F(SaveRecordTest, BadNumberStopsTheSaveAfterTheRowsBeforeIt) {
+    const auto before = FileBytes();
+    TFormContents form = Editor->ShowRecord(0);
+    form.Texts[0] = "1500";  // Weight, row 1
+    form.Texts[1] = "";      // HitPoints, row 2
+    form.Texts[2] = "9";     // TurnRadius, row 3
+    form.RWDChecked = false;
+    try {
+        Editor->SaveCommand(0, form);
+        FAIL() << "no conversion error";
+    } catch (const EConvertError& error) {
+        EXPECT_EQ(error.Message(), "'' is not a valid floating point value");
+    }
+    EXPECT_EQ(FileBytes(), Patched(before, 8 + 44, LittleEndianFloat(1500.0f)));
+    EXPECT_EQ(Editor->Records()[0].FloatAt(44), 1500.0f);
+    EXPECT_NE(Editor->Records()[0].FloatAt(172), 9.0f);
+    EXPECT_EQ(Dialogs.Shown, std::vector<std::string>{"? Backup cars.bin to cars.bak?"});
+}
+
+TEST_F(SaveRecordTest, TextsFollowTheDecimalSeparatorOfTheLocale) {
+    Editor->DecimalSeparator = ',';
+    TFormContents form = Editor->ShowRecord(0);
+    ASSERT_EQ(form.Texts[2], "6,5");  // TurnRadius
+    EXPECT_EQ(Editor->RecordChanged(0, form), 0);
+    form.Texts[2] = "4";
+    Editor->SaveCommand(0, form);
+    EXPECT_EQ(Editor->Records()[0].FloatAt(172), 4.0f);
+    form.Texts[2] = "3.8";
+    EXPECT_THROW(Editor->SaveCommand(0, form), EConvertError);
+    form.Texts[2] = "3,8";
+    Editor->SaveCommand(0, form);
+    EXPECT_EQ(Editor->Records()[0].FloatAt(172), 3.8f);
+}
+
+TEST_F(SaveRecordTest, BackupOnYesHoldsTheFileBeforeTheSave) {
+    WriteFileBytes(BackupPath, {1, 2, 3});
+    const auto before = FileBytes();
+    Dialogs.Answers = {true};
+    TFormContents form = Editor->ShowRecord(0);
+    form.Texts[0] = "999";
+    Editor->SaveCommand(0, form);
+    EXPECT_EQ(ReadFileBytes(BackupPath), before);
+    EXPECT_NE(FileBytes(), before);
+
+    Dialogs.Answers = {false};
+    form.Texts[0] = "998";
+    Editor->SaveCommand(0, form);
+    EXPECT_EQ(ReadFileBytes(BackupPath), before) << "No must leave the backup alone";
+    for (const auto& entry : std::filesystem::directory_iterator(Dir.Path()))
+        EXPECT_TRUE(entry.path().filename() == "cars.bin" || entry.path().filename() == "cars.bak") << entry.path();
+}
+
+TEST_F(SaveRecordTest, OpenedBackupIsItsOwnBackupAndStillSaves) {
+    std::filesystem::copy_file(Path, BackupPath);
+    ASSERT_TRUE(Editor->OpenFile(BackupPath));
+    EXPECT_EQ(Editor->BackupName, BackupPath);
+    Dialogs.Answers = {true};
+    TFormContents form = Editor->ShowRecord(0);
+    form.Texts[0] = "777";
+    EXPECT_TRUE(Editor->SaveCommand(0, form).Saved);
+    EXPECT_EQ(Dialogs.Shown.front(), "? Backup cars.bak to cars.bak?");
+    EXPECT_EQ(Editor->Records()[0].FloatAt(44), 777.0f);
+}
+
+TEST_F(SaveRecordTest, FailedBackupStopsTheSaveBeforeAnyWrite) {
+    WriteFileBytes(BackupPath, {9, 9});
+    const auto before = FileBytes();
+    Files.Operations = 0;
+    Files.FailAt = 1;  // the first operation of the backup: opening the vehicle file
+    Dialogs.Answers = {true};
+    TFormContents form = Editor->ShowRecord(0);
+    form.Texts[0] = "1";
+    EXPECT_FALSE(Editor->SaveCommand(0, form).Saved);
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(ReadFileBytes(BackupPath), (std::vector<std::uint8_t>{9, 9}));
+    EXPECT_EQ(Dialogs.Shown.back(), "unable to make the backup " + BackupPath + "; nothing was written");
+    EXPECT_EQ(Editor->Records()[0].FloatAt(44), 1234.7f);
+}
+
+TEST_F(SaveRecordTest, WriterOpenFailureStopsTheSaveWithoutRecordSaved) {
+    const auto before = FileBytes();
+    Files.Unopenable = {Path};
+    TFormContents form = Editor->ShowRecord(0);
+    form.Texts[0] = "1";
+    form.Texts[1] = "2";
+    const auto outcome = Editor->SaveCommand(0, form);
+    EXPECT_FALSE(outcome.Saved);
+    EXPECT_TRUE(outcome.Written.empty());
+    EXPECT_EQ(Dialogs.Shown,
+              (std::vector<std::string>{"? Backup cars.bin to cars.bak?", "unable to open file for writing " + Path}));
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(Editor->Records()[0].FloatAt(44), 1234.7f) << "memory must keep matching the file";
+}
+
+TEST_F(SaveRecordTest, FileChangedOnDiskIsNotWritten) {
+    TFormContents form = Editor->ShowRecord(1);
+    form.Texts[0] = "1";
+    const struct {
+        const char* What;
+        std::function<void()> Change;
+    } changes[] = {
+        {"shortened", [&] { std::filesystem::resize_file(Path, 1800); }},
+        {"lengthened", [&] { std::filesystem::resize_file(Path, 8 + 3 * 1784 + 1); }},
+        {"renamed record", [&] {
+             TVehicleFileBuilder other = Builder;
+             other.SetRawName(1, {'b', 'u', 's'});
+             other.Save(Path);
+         }},
+        {"moved records", [&] {
+             TVehicleFileBuilder other;
+             other.AddCar("fordtco", 1790);
+             other.AddCar("taxi", 1774);
+             other.AddCar("Flamer");
+             other.Save(Path);
+         }},
+    };
+    for (const auto& change : changes) {
+        Builder.Save(Path);
+        change.Change();
+        const auto before = FileBytes();
+        Dialogs.Shown.clear();
+        EXPECT_FALSE(Editor->SaveCommand(1, form).Saved) << change.What;
+        EXPECT_EQ(FileBytes(), before) << change.What;
+        EXPECT_EQ(Dialogs.Shown.back(), Path + " has changed since it was loaded; open it again") << change.What;
+    }
+}
+
+TEST_F(SaveRecordTest, NoRecordsNoSave) {
+    TVehicleFileBuilder empty;
+    empty.Save(Path);
+    ASSERT_TRUE(Editor->OpenFile(Path));
+    EXPECT_EQ(Editor->RecordCount(), 0);
+    TFormContents form;
+    EXPECT_FALSE(Editor->SaveCommand(0, form).Saved);
+    EXPECT_FALSE(Editor->SaveRecord(-1, form).Saved);
+    EXPECT_TRUE(Dialogs.Shown.empty());
+    EXPECT_EQ(FileBytes(), empty.Bytes());
+}
+
+TEST_F(SaveRecordTest, FailedOpenLeavesNoRecordsAndKeepsTheNames) {
+    EXPECT_FALSE(Editor->OpenFile(Dir.File("gone.bin")));
+    EXPECT_EQ(Editor->RecordCount(), 0);
+    EXPECT_TRUE(Editor->ListTexts().empty());
+    EXPECT_EQ(Editor->FileName, Dir.File("gone.bin"));
+    EXPECT_EQ(Editor->BackupName, Dir.File("gone.bak"));
+    EXPECT_EQ(Dialogs.Shown.back(), "unable to open file for reading " + Dir.File("gone.bin"));
+}
+
+}  // namespace
+}  // namespace ombrelux::test

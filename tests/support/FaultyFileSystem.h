@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace ombrelux::test {
+
+// The system's files with injected failures: every operation (open, seek,
+// size, read, write, close, rename, remove) is counted from 1, and the
+// operation numbered FailAt fails, once or, with Persistent, together with
+// every operation after it. A failed write or close may leave part of the
+// data written, as a full disk does.
+class TFaultyFileSystem : public TFileSystem {
+public:
+    std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    bool Remove(const std::string& path) override;
+
+    // True when the operation about to run shall fail; counts it.
+    bool NextFails(const char* what);
+
+    int FailAt = 0;  // 0: nothing fails
+    bool Persistent = false;
+    // Paths whose opens fail whatever the count (a file made unreadable).
+    std::vector<std::string> Unopenable;
+    int Operations = 0;
+    std::vector<std::string> Log;  // one entry per operation, "!" marks a failure
+};
+
+}  // namespace ombrelux::test

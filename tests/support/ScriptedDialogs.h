@@ -1,0 +1,22 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "edit/UserDialogs.h"
+
+namespace ombrelux::test {
+
+// Answers the editor's questions from a script and records everything shown,
+// in order: messages as they are, questions prefixed with "? ".
+class TScriptedDialogs : public TUserDialogs {
+public:
+    void ShowMessage(const std::string& text) override;
+    bool AskYesNo(const std::string& question) override;
+
+    std::deque<bool> Answers;   // next answers; No when empty
+    std::vector<std::string> Shown;
+};
+
+}  // namespace ombrelux::test
