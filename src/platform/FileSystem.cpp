@@ -28,7 +28,7 @@ namespace {
 // the Windows calls.
 constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
 
-constexpr std::size_t kCopyChunk = 64 * 1024;
+constexpr std::size_t kCopyChunk = std::size_t{64} * 1024;
 
 // A temporary name is taken by another file only by a rare coincidence, so a
 // few tries with fresh names tell such a clash from a folder that refuses new files.
