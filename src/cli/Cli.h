@@ -1,0 +1,19 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace ombrelux {
+
+// Exit statuses of ombrelux-cli.
+inline constexpr int CliSuccess = 0;
+inline constexpr int CliUsageError = 1;  // the command line itself: command, option, argument count, FIELD=TEXT form
+inline constexpr int CliInputError = 2;  // the file, a car, a field name or a value
+
+// Runs ombrelux-cli on `args` (the arguments after the program name): the
+// results go to `out`, every error as one line to `err`. Numbers are written
+// with "." whatever the locale of either stream. Returns the exit status.
+int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err);
+
+}  // namespace ombrelux

@@ -1,0 +1,180 @@
+// Runs the built ombrelux-cli as its own process: exit statuses, the streams
+// and the failures that need another user.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+#include "support/VehicleFileBuilder.h"
+
+extern char** environ;
+
+namespace ombrelux {
+namespace {
+
+using test::ReadFileBytes;
+using test::TTempDir;
+using test::TVehicleFileBuilder;
+
+constexpr const char* CliPath = OMBRELUX_CLI_PATH;
+constexpr const char* SetprivPath = "/usr/bin/setpriv";
+
+struct TProcessRun {
+    int Status = -1;  // exit status, or -1 when the process did not exit normally
+    std::string Out;
+    std::string Err;
+};
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs `program` with `args`, its output and errors caught in files of `dir`.
+TProcessRun RunProcess(const TTempDir& dir, const std::string& program, const std::vector<std::string>& args) {
+    const std::string outPath = dir.File("stdout.txt");
+    const std::string errPath = dir.File("stderr.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (auto& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+
+    TProcessRun run;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.Status = WEXITSTATUS(status);
+    run.Out = ReadText(outPath);
+    run.Err = ReadText(errPath);
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
+    return run;
+}
+
+TProcessRun RunCliProcess(const TTempDir& dir, const std::vector<std::string>& args) {
+    return RunProcess(dir, CliPath, args);
+}
+
+class CliProcessTest : public ::testing::Test {
+protected:
+    CliProcessTest() {
+        Builder.AddCar("fordtco");
+        Builder.AddCar("alfa");
+        Builder.Save(Path);
+    }
+
+    TTempDir Dir;
+    const std::string Path = Dir.File("cars.bin");
+    TVehicleFileBuilder Builder;
+};
+
+TEST_F(CliProcessTest, VersionGoesToStandardOutput) {
+    const auto run = RunCliProcess(Dir, {"--version"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "ombrelux-cli 0.1.0\n");
+    EXPECT_EQ(run.Err, "");
+}
+
+TEST_F(CliProcessTest, UsageErrorExitsWithOneAndOneLine) {
+    const auto run = RunCliProcess(Dir, {"frobnicate", Path});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err.rfind("ombrelux-cli: ", 0), 0u) << run.Err;
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+}
+
+TEST_F(CliProcessTest, MalformedFileExitsWithTwoAndOneLine) {
+    Builder.SetCount(-1).Save(Path);
+    const auto run = RunCliProcess(Dir, {"show", Path, "0"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err.rfind("ombrelux-cli: invalid vehicle file " + Path + ": ", 0), 0u) << run.Err;
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+}
+
+TEST_F(CliProcessTest, SetWritesTheValueInPlace) {
+    const auto before = ReadFileBytes(Path);
+    const auto run = RunCliProcess(Dir, {"set", Path, "1", "Weight=1300"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Weight\t1300\n");
+    auto expected = before;
+    const std::vector<std::uint8_t> weight = {0x00, 0x80, 0xA2, 0x44};
+    std::copy(weight.begin(), weight.end(), expected.begin() + 1836);
+    EXPECT_EQ(ReadFileBytes(Path), expected);
+}
+
+// File permissions bind only a user other than root.
+class CliUnprivilegedTest : public CliProcessTest {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0 || access(SetprivPath, X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+        std::filesystem::permissions(Dir.Path(),
+                                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        if (RunAsNobody({"--version"}).Status != 0) GTEST_SKIP() << "the tool cannot run as an unprivileged user";
+    }
+
+    TProcessRun RunAsNobody(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", CliPath};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunProcess(Dir, SetprivPath, all);
+    }
+};
+
+TEST_F(CliUnprivilegedTest, ReadOnlyFileIsReportedAndUnchanged) {
+    chmod(Path.c_str(), 0444);
+    const auto before = ReadFileBytes(Path);
+    const auto run = RunAsNobody({"set", Path, "1", "Weight=1300", "Gears=5"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for writing " + Path + "\n");
+    EXPECT_EQ(ReadFileBytes(Path), before);
+
+    const auto copy = RunAsNobody({"copy", Path, "0", "1"});
+    EXPECT_EQ(copy.Status, 2);
+    EXPECT_EQ(copy.Err, "ombrelux-cli: unable to open file for writing " + Path + "\n");
+    EXPECT_EQ(ReadFileBytes(Path), before);
+}
+
+TEST_F(CliUnprivilegedTest, UnreadableFileIsReported) {
+    chmod(Path.c_str(), 0);
+    const auto run = RunAsNobody({"list", Path});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for reading " + Path + "\n");
+}
+
+TEST_F(CliUnprivilegedTest, FailedBackupWritesNothing) {
+    // The file may be written, but no backup can be made beside it.
+    chmod(Path.c_str(), 0666);
+    chmod(Dir.Path().c_str(), 0555);
+    const auto before = ReadFileBytes(Path);
+    const auto run = RunAsNobody({"set", Path, "1", "Weight=1300", "--backup"});
+    chmod(Dir.Path().c_str(), 0755);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(Path), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+    EXPECT_EQ(ReadFileBytes(Path), before);
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("cars.bak")));
+}
+
+}  // namespace
+}  // namespace ombrelux

@@ -1,0 +1,489 @@
+#include "cli/Cli.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/FieldCatalogue.h"
+#include "support/TempDir.h"
+#include "support/VehicleFileBuilder.h"
+
+namespace ombrelux {
+namespace {
+
+using test::ReadFileBytes;
+using test::TTempDir;
+using test::TVehicleFileBuilder;
+using Bytes = std::vector<std::uint8_t>;
+
+struct TRun {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+TRun RunTool(std::vector<std::string> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCli(std::move(args), out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Offsets at which two files of the same size differ.
+std::vector<std::size_t> Differences(const Bytes& before, const Bytes& after) {
+    EXPECT_EQ(before.size(), after.size());
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+        if (before[i] != after[i]) offsets.push_back(i);
+    return offsets;
+}
+
+Bytes Slice(const Bytes& bytes, std::size_t first, std::size_t count) {
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(first),
+            bytes.begin() + static_cast<std::ptrdiff_t>(first + count)};
+}
+
+// Three cars of 1784 bytes at file offsets 8, 1792 and 3576.
+class CliTest : public ::testing::Test {
+protected:
+    CliTest() {
+        Builder.AddCar("fordtco");
+        Builder.AddCar("alfa");
+        Builder.AddCar("custom");
+    }
+
+    void Save() { Builder.Save(Path); }
+    Bytes File() const { return ReadFileBytes(Path); }
+
+    // An error: status, nothing on stdout, one line on stderr that names the file.
+    void ExpectError(const TRun& run, int status, const std::string& what) const {
+        EXPECT_EQ(run.Status, status) << what;
+        EXPECT_EQ(run.Out, "") << what;
+        EXPECT_EQ(Lines(run.Err).size(), 1u) << what << ": " << run.Err;
+        EXPECT_EQ(run.Err.rfind("ombrelux-cli: ", 0), 0u) << what << ": " << run.Err;
+        EXPECT_TRUE(run.Err.ends_with("\n")) << what;
+    }
+    void ExpectFileError(const TRun& run, const std::string& what) const {
+        ExpectError(run, CliInputError, what);
+        EXPECT_NE(run.Err.find(Path), std::string::npos) << what << ": " << run.Err;
+    }
+
+    TTempDir Dir;
+    const std::string Path = Dir.File("cars.bin");
+    const std::string BackupPath = Dir.File("cars.bak");
+    TVehicleFileBuilder Builder;
+};
+
+TEST_F(CliTest, ListShowsIndexOffsetAndListText) {
+    Save();
+    const TRun run = RunTool({"list", Path});
+    EXPECT_EQ(run.Status, CliSuccess);
+    EXPECT_EQ(run.Out, "0\t8\tBolt Ace Coupe (fordtco)\n1\t1792\tCaesar 8C 2300 Racing (alfa)\n2\t3576\tcustom\n");
+    EXPECT_EQ(run.Err, "");
+}
+
+TEST_F(CliTest, ListJsonGivesLengthAndTheNameDecodedFromWindows1250) {
+    Builder.SetRawName(2, {0xE8, 'e', 'r', 'n', 0xFD});
+    Builder.AddCar("long", 1900);
+    Save();
+    const TRun run = RunTool({"list", Path, "--json"});
+    ASSERT_EQ(run.Status, CliSuccess) << run.Err;
+    const auto list = nlohmann::json::parse(run.Out);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0], nlohmann::json({{"index", 0},
+                                       {"offset", 8},
+                                       {"length", 1780},
+                                       {"name", "fordtco"},
+                                       {"text", "Bolt Ace Coupe (fordtco)"}}));
+    EXPECT_EQ(list[2]["name"],
+              "\xC4\x8D"
+              "ern\xC3\xBD");
+    EXPECT_EQ(list[2]["text"],
+              "\xC4\x8D"
+              "ern\xC3\xBD");
+    EXPECT_EQ(list[3]["offset"], 5360);
+    EXPECT_EQ(list[3]["length"], 1900);
+}
+
+TEST_F(CliTest, ControlCharactersInNamesCannotBreakTheLines) {
+    Builder.SetRawName(2, {'a', '\t', 'b', '\n', 'c'});
+    Save();
+    EXPECT_EQ(Lines(RunTool({"list", Path}).Out).back(), "2\t3576\ta\\x09b\\x0ac");
+    EXPECT_EQ(nlohmann::json::parse(RunTool({"list", Path, "--json"}).Out)[2]["name"], "a\tb\nc");
+}
+
+TEST_F(CliTest, EmptyTableListsNothingAndHasNoCarToShow) {
+    TVehicleFileBuilder empty;
+    empty.Save(Path);
+    const TRun list = RunTool({"list", Path});
+    EXPECT_EQ(list.Status, CliSuccess);
+    EXPECT_EQ(list.Out, "");
+    EXPECT_EQ(RunTool({"list", Path, "--json"}).Out, "[]\n");
+    ExpectFileError(RunTool({"show", Path, "0"}), "show");
+    ExpectFileError(RunTool({"set", Path, "0", "Weight=1"}), "set");
+}
+
+TEST_F(CliTest, ShowListsTheValuesInFieldOrderThenRearThenFrontFlag) {
+    Save();
+    const TRun run = RunTool({"show", Path, "0"});
+    ASSERT_EQ(run.Status, CliSuccess) << run.Err;
+    const auto lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(FieldCount));
+    for (int field = 0; field < ValueFieldCount; ++field)
+        EXPECT_EQ(lines[static_cast<std::size_t>(field)].rfind(std::string(ValueFields[field].Name) + "\t", 0), 0u);
+    EXPECT_EQ(lines[0], "Weight\t1234\t1234.7");
+    EXPECT_EQ(lines[3], "Wheelbase\t3.7\t3.7");
+    EXPECT_EQ(lines[24], "RWDonoff\tchecked\t1");
+    EXPECT_EQ(lines[25], "FWDonoff\tunchecked\t0");
+}
+
+TEST_F(CliTest, ShowJsonGivesTextShortestValueAndBits) {
+    Builder.SetFloat(1, 44, 1500.0f)
+        .SetFloat(1, 88, std::numeric_limits<float>::quiet_NaN())
+        .SetFloat(1, 136, 3.7f)
+        .SetFloat(1, 172, 0.1f)
+        .SetByte(1, 428, 2);
+    Save();
+    const TRun run = RunTool({"show", Path, "alfa", "--json"});
+    ASSERT_EQ(run.Status, CliSuccess) << run.Err;
+    // 3.7 and 0.1 as float32 are 3.7000000476837158 and 0.10000000149011612;
+    // the shortest text that reads back as the same float32 is printed.
+    EXPECT_NE(run.Out.find("\"value\": 3.7,"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\"value\": 0.1,"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\"value\": 1500,"), std::string::npos) << run.Out;
+
+    const auto car = nlohmann::json::parse(run.Out);
+    EXPECT_EQ(car["index"], 1);
+    EXPECT_EQ(car["offset"], 1792);
+    EXPECT_EQ(car["name"], "alfa");
+    EXPECT_EQ(car["text"], "Caesar 8C 2300 Racing (alfa)");
+    const auto& fields = car["fields"];
+    ASSERT_EQ(fields.size(), static_cast<std::size_t>(FieldCount));
+    EXPECT_EQ(fields[0], nlohmann::json({{"name", "Weight"},
+                                         {"offset", 1836},
+                                         {"class", "integer"},
+                                         {"text", "1500"},
+                                         {"value", 1500},
+                                         {"bits", "44bb8000"}}));
+    EXPECT_TRUE(fields[0]["value"].is_number_integer());
+    EXPECT_EQ(fields[1]["name"], "HitPoints");
+    EXPECT_TRUE(fields[1]["value"].is_null());
+    EXPECT_EQ(fields[1]["bits"], "7fc00000");
+    EXPECT_EQ(fields[2]["name"], "TurnRadius");
+    EXPECT_EQ(fields[2]["class"], "decimal");
+    EXPECT_EQ(fields[2]["text"], "0.1");
+    EXPECT_EQ(fields[2]["bits"], "3dcccccd");
+    EXPECT_EQ(fields[24], nlohmann::json({{"name", "RWDonoff"},
+                                          {"offset", 1792 + 547},
+                                          {"class", "flag"},
+                                          {"checked", true},
+                                          {"value", 1},
+                                          {"bits", "01"}}));
+    EXPECT_EQ(fields[25], nlohmann::json({{"name", "FWDonoff"},
+                                          {"offset", 1792 + 428},
+                                          {"class", "flag"},
+                                          {"checked", false},
+                                          {"value", 2},
+                                          {"bits", "02"}}));
+}
+
+TEST_F(CliTest, SetChangesExactlyTheFourBytesOfTheValue) {
+    Save();
+    const Bytes before = File();
+    const TRun run = RunTool({"set", Path, "1", "Weight=1300"});
+    EXPECT_EQ(run.Status, CliSuccess) << run.Err;
+    EXPECT_EQ(run.Out, "Weight\t1300\n");
+    EXPECT_EQ(run.Err, "");
+    Bytes expected = before;
+    const Bytes weight = {0x00, 0x80, 0xA2, 0x44};
+    std::copy(weight.begin(), weight.end(), expected.begin() + 1836);
+    EXPECT_EQ(File(), expected);
+    EXPECT_FALSE(std::filesystem::exists(BackupPath));
+}
+
+TEST_F(CliTest, SetWritesTheTypedFractionOfAnIntegerField) {
+    Save();
+    const Bytes before = File();
+    const TRun run = RunTool({"set", Path, "alfa", "Gears=12.5"});
+    EXPECT_EQ(run.Status, CliSuccess) << run.Err;
+    EXPECT_EQ(run.Out, "Gears\t12\n");
+    Bytes expected = before;
+    const Bytes gears = {0x00, 0x00, 0x48, 0x41};
+    std::copy(gears.begin(), gears.end(), expected.begin() + 1792 + 120);
+    EXPECT_EQ(File(), expected);
+}
+
+TEST_F(CliTest, SetLeavesAValueWhoseTextIsItsDisplayText) {
+    Builder.SetFloat(1, 44, 1234.7f).SetFloat(1, 136, 3.7f);
+    Save();
+    const Bytes before = File();
+    const TRun run = RunTool({"set", Path, "1", "Weight=1234", "Wheelbase=3.7", "RWDonoff=1", "--backup"});
+    EXPECT_EQ(run.Status, CliSuccess) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(File(), before);
+    // Nothing to write, so no backup either.
+    EXPECT_FALSE(std::filesystem::exists(BackupPath));
+}
+
+TEST_F(CliTest, SetWritesInFieldOrderAndFlagsAsOneByte) {
+    Save();
+    const Bytes before = File();
+    const TRun run = RunTool({"set", Path, "0", "FWDonoff=1", "Wheelbase=4.25", "Weight=1300"});
+    EXPECT_EQ(run.Status, CliSuccess) << run.Err;
+    EXPECT_EQ(run.Out, "Weight\t1300\nWheelbase\t4.25\nFWDonoff\t1\n");
+    Bytes expected = before;
+    const Bytes weight = test::LittleEndianFloat(1300.0f);
+    const Bytes wheelbase = test::LittleEndianFloat(4.25f);
+    std::copy(weight.begin(), weight.end(), expected.begin() + 8 + 44);
+    std::copy(wheelbase.begin(), wheelbase.end(), expected.begin() + 8 + 136);
+    expected[8 + 428] = 1;
+    EXPECT_EQ(File(), expected);
+}
+
+TEST_F(CliTest, SetRefusesAnyBadItemAndWritesNothing) {
+    Save();
+    const Bytes before = File();
+    const std::vector<std::vector<std::string>> cases = {
+        {"Weight=1300", "Weigth=5"},        // unknown field
+        {"weight=1300"},                    // names are case-sensitive
+        {"Weight=1300", "HitPoints=1..2"},  // not a number
+        {"Weight=1300", "HitPoints="},      // empty
+        {"Weight=1300,5"},                  // the comma is never the separator
+        {"Weight=1e39"},                    // beyond float32
+        {"Weight=INF"},                     // not finite
+        {"Weight=1300", "FWDonoff=2"},      // flags take 0 or 1
+        {"Weight=1300", "RWDonoff=yes"},
+        {"Weight=1300", "Weight=1400"},  // the same field twice
+    };
+    for (const auto& items : cases) {
+        std::vector<std::string> args = {"set", Path, "1"};
+        args.insert(args.end(), items.begin(), items.end());
+        args.push_back("--backup");
+        ExpectFileError(RunTool(args), items.back());
+        EXPECT_EQ(File(), before) << items.back();
+        EXPECT_FALSE(std::filesystem::exists(BackupPath)) << items.back();
+    }
+}
+
+TEST_F(CliTest, SetDoesNotRewriteAFlagThatWasNotNamed) {
+    Builder.SetByte(1, 428, 2);
+    Save();
+    const Bytes before = File();
+    ExpectFileError(RunTool({"set", Path, "1", "Weight=1300"}), "FWDonoff holds 2");
+    EXPECT_EQ(File(), before);
+
+    EXPECT_EQ(RunTool({"set", Path, "1", "Weight=1389"}).Status, CliSuccess) << "nothing to write";
+    EXPECT_EQ(File(), before);
+
+    const TRun run = RunTool({"set", Path, "1", "Weight=1300", "FWDonoff=0"});
+    EXPECT_EQ(run.Status, CliSuccess) << run.Err;
+    EXPECT_EQ(run.Out, "Weight\t1300\nFWDonoff\t0\n");
+    EXPECT_EQ(File()[1792 + 428], 0);
+}
+
+TEST_F(CliTest, CarsAreChosenByIndexOrByExactlyOneName) {
+    Builder.AddCar("alfa");
+    Save();
+    EXPECT_EQ(RunTool({"show", Path, "fordtco"}).Out, RunTool({"show", Path, "0"}).Out);
+    EXPECT_EQ(RunTool({"show", Path, "custom"}).Out, RunTool({"show", Path, "002"}).Out);
+    const Bytes before = File();
+    for (const std::string car : {"4", "99999999999999999999", "nosuch", "Fordtco", "alfa", ""}) {
+        ExpectFileError(RunTool({"show", Path, car}), "show " + car);
+        ExpectFileError(RunTool({"set", Path, car, "Weight=1300"}), "set " + car);
+        ExpectFileError(RunTool({"copy", Path, car, "0"}), "copy from " + car);
+        ExpectFileError(RunTool({"copy", Path, "0", car}), "copy to " + car);
+    }
+    ExpectFileError(RunTool({"copy", Path, "1", "alfa"}), "ambiguous");
+    ExpectFileError(RunTool({"copy", Path, "fordtco", "0"}), "same record");
+    EXPECT_EQ(File(), before);
+}
+
+TEST_F(CliTest, CommandLineMistakesExitWithOne) {
+    Save();
+    const Bytes before = File();
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"list"},
+        {"list", Path, "extra"},
+        {"list", Path, "--bogus"},
+        {"list", Path, "--backup"},
+        {"show", Path},
+        {"set", Path, "0"},
+        {"set", Path, "0", "Weight"},
+        {"set", Path, "0", "=1300"},
+        {"set", Path, "0", "Weight=1300", "--json"},
+        {"copy", Path, "0"},
+    };
+    for (const auto& args : cases) {
+        std::string what;
+        for (const auto& arg : args) what += arg + " ";
+        ExpectError(RunTool(args), CliUsageError, what);
+    }
+    EXPECT_EQ(File(), before);
+}
+
+TEST_F(CliTest, MalformedFilesAreRefusedWithOneLine) {
+    const auto withCount = [](std::int32_t count) {
+        TVehicleFileBuilder builder;
+        builder.AddCar("fordtco");
+        builder.AddCar("alfa");
+        builder.SetCount(count);
+        return builder.Bytes();
+    };
+    // The length field of the second record (at 1792) overwritten.
+    const auto withLength = [&withCount](std::int32_t length) {
+        Bytes bytes = withCount(2);
+        for (int i = 0; i < 4; ++i)
+            bytes[1792 + static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(static_cast<std::uint32_t>(length) >> (8 * i));
+        return bytes;
+    };
+    Bytes cut = withCount(2);
+    cut.resize(cut.size() - 10);
+    const struct {
+        const char* What;
+        Bytes Contents;
+    } cases[] = {
+        {"negative count", withCount(-1)},
+        {"count too big for the file", withCount(1000)},
+        {"huge count", withCount(std::numeric_limits<std::int32_t>::max())},
+        {"last record past the end", cut},
+        {"length below 548", withLength(100)},
+        {"negative length", withLength(-1784)},
+        {"length past the end", withLength(std::numeric_limits<std::int32_t>::max() - 8)},
+        {"truncated header", Bytes{0, 1, 2, 3, 1, 0}},
+        {"empty file", Bytes{}},
+    };
+    for (const auto& c : cases) {
+        test::WriteFileBytes(Path, c.Contents);
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"list", Path},
+                                                     {"list", Path, "--json"},
+                                                     {"show", Path, "0"},
+                                                     {"set", Path, "0", "Weight=1300", "--backup"},
+                                                     {"copy", Path, "0", "1", "--backup"}}) {
+            const TRun run = RunTool(args);
+            ExpectFileError(run, std::string(c.What) + " " + args[0]);
+            EXPECT_NE(run.Err.find("invalid vehicle file " + Path + ": "), std::string::npos) << c.What << run.Err;
+        }
+        EXPECT_EQ(File(), c.Contents) << c.What;
+        EXPECT_FALSE(std::filesystem::exists(BackupPath)) << c.What;
+    }
+}
+
+TEST_F(CliTest, MissingFileGivesTheEditorsMessage) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"list", Path},
+                                                 {"show", Path, "0"},
+                                                 {"set", Path, "0", "Weight=1300"},
+                                                 {"copy", Path, "0", "1"}}) {
+        const TRun run = RunTool(args);
+        EXPECT_EQ(run.Status, CliInputError);
+        EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for reading " + Path + "\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path));
+}
+
+TEST_F(CliTest, BackupHoldsTheFileAsItWasBeforeTheWrite) {
+    Save();
+    test::WriteFileBytes(BackupPath, {1, 2, 3});
+    const Bytes original = File();
+    ASSERT_EQ(RunTool({"set", Path, "1", "Weight=1300", "--backup"}).Status, CliSuccess);
+    EXPECT_EQ(ReadFileBytes(BackupPath), original);
+
+    const Bytes saved = File();
+    ASSERT_EQ(RunTool({"copy", Path, "0", "2", "--backup"}).Status, CliSuccess);
+    EXPECT_EQ(ReadFileBytes(BackupPath), saved);
+    EXPECT_NE(File(), saved);
+}
+
+TEST_F(CliTest, WithoutBackupNoBackupFileAppears) {
+    Save();
+    ASSERT_EQ(RunTool({"set", Path, "1", "Weight=1300"}).Status, CliSuccess);
+    ASSERT_EQ(RunTool({"copy", Path, "0", "2"}).Status, CliSuccess);
+    EXPECT_FALSE(std::filesystem::exists(BackupPath));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 1);
+}
+
+TEST_F(CliTest, CopyReplacesOnlyTheBodyOfTheDestination) {
+    Save();
+    const Bytes before = File();
+    const TRun run = RunTool({"copy", Path, "fordtco", "custom"});
+    EXPECT_EQ(run.Status, CliSuccess) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "");
+    const Bytes after = File();
+    for (const std::size_t offset : Differences(before, after)) {
+        EXPECT_GE(offset, 3576u + 36);
+        EXPECT_LT(offset, 3576u + 1784);
+    }
+    EXPECT_EQ(Slice(after, 3576 + 36, 1748), Slice(before, 8 + 36, 1748));
+    EXPECT_EQ(Slice(after, 3576, 36), Slice(before, 3576, 36));
+}
+
+TEST_F(CliTest, CopyRefusesARecordShorterThanTheBody) {
+    Builder.AddCar("short", 600);
+    Save();
+    const Bytes before = File();
+    ExpectFileError(RunTool({"copy", Path, "0", "short", "--backup"}), "to short");
+    ExpectFileError(RunTool({"copy", Path, "short", "0"}), "from short");
+    EXPECT_EQ(File(), before);
+}
+
+TEST_F(CliTest, VersionAndHelp) {
+    const TRun version = RunTool({"--version"});
+    EXPECT_EQ(version.Status, CliSuccess);
+    EXPECT_EQ(version.Out, "ombrelux-cli 0.1.0\n");
+    EXPECT_EQ(version.Err, "");
+
+    const TRun help = RunTool({"--help"});
+    EXPECT_EQ(help.Status, CliSuccess);
+    for (const char* command : {"list", "show", "set", "copy"}) EXPECT_NE(help.Out.find(command), std::string::npos);
+    const TRun setHelp = RunTool({"set", "--help"});
+    EXPECT_EQ(setHelp.Status, CliSuccess);
+    EXPECT_NE(setHelp.Out.find("FIELD=TEXT"), std::string::npos);
+    EXPECT_NE(setHelp.Out.find("--backup"), std::string::npos);
+}
+
+// A locale that writes 1792 as "1.792" and 3.7 as "3,7".
+struct TGroupingPunct : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST_F(CliTest, NumbersKeepTheFullStopWhateverTheLocale) {
+    Save();
+    std::ostringstream out;
+    std::ostringstream err;
+    out.imbue(std::locale(out.getloc(), new TGroupingPunct));
+    ASSERT_EQ(RunCli({"list", Path}, out, err), CliSuccess);
+    EXPECT_EQ(Lines(out.str())[1], "1\t1792\tCaesar 8C 2300 Racing (alfa)");
+
+    out.str("");
+    ASSERT_EQ(RunCli({"show", Path, "0"}, out, err), CliSuccess);
+    EXPECT_EQ(Lines(out.str())[3], "Wheelbase\t3.7\t3.7");
+
+    out.str("");
+    ASSERT_EQ(RunCli({"set", Path, "2", "Wheelbase=4.5"}, out, err), CliSuccess) << err.str();
+    EXPECT_EQ(out.str(), "Wheelbase\t4.5\n");
+}
+
+}  // namespace
+}  // namespace ombrelux
