@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev
   nlohmann-json3-dev libcli11-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation
   util-linux
 )
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QApplication>
+#include <QIcon>
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+namespace ombrelux {
+
+// The application title: the caption of every message box the program shows
+// without a caption of its own.
+inline constexpr const char* ApplicationTitle = "Ombrelux";
+
+// The message of a caught exception: that of an ombrelux::Exception or any
+// other std::exception, UTF-8; empty for anything else that was thrown.
+QString ExceptionMessage(const std::exception_ptr& error);
+
+// The text of the error display: the message with a full stop appended when
+// it is not empty and its last character's code is above that of the full
+// stop (0x2E), so "bad value" gets one while "Stop!" or "a." stay as they are.
+QString ErrorDisplayText(const QString& message);
+
+// The application error display: a modal box captioned "Ombrelux" with the
+// stop icon, the error's text and one OK button.
+void ShowException(const std::exception_ptr& error);
+
+// A plain message: the text and an OK button, captioned "Ombrelux".
+void ShowPlainMessage(QWidget* parent, const QString& text);
+
+// The program's icon, drawn rather than loaded so the program needs no
+// resource files.
+QIcon ApplicationIcon();
+
+// The application object. Whatever escapes the handling of an event reaches
+// the error display here, and the event loop goes on.
+class TApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+    void ShowException(const std::exception_ptr& error);
+};
+
+// The one application object while it exists, else nullptr.
+extern TApplication* Application;
+
+// Wraps a handler for a signal connection. Qt Widgets is built without
+// exception support, so an exception must not unwind through its frames
+// (their destructors would not run): the connection stops it where the
+// handler returns and hands it to the error display, exactly as an event
+// that fails inside notify.
+template <typename Handler>
+auto Guarded(Handler handler) {
+    return [handler = std::move(handler)]() {
+        try {
+            handler();
+        } catch (...) {
+            ShowException(std::current_exception());
+        }
+    };
+}
+
+}  // namespace ombrelux

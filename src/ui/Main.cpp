@@ -1,0 +1,349 @@
+#include "ui/Main.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "ui/About.h"
+#include "ui/Application.h"
+#include "ui/Copy.h"
+#include "ui/FormFont.h"
+
+namespace ombrelux {
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+QRect Place(const TRectPx& rect) { return {rect.Left, rect.Top, rect.Width, rect.Height}; }
+
+// Keys that type no character of their own (Tab, Delete, the arrows, Enter,
+// function keys) carry the special Qt key codes from Key_Escape up; they
+// keep their usual meaning and never reach the key filters. Any other key
+// with a text types it, control characters such as Ctrl+V's included.
+bool TypesCharacters(const QKeyEvent& key) {
+    const bool special = key.key() >= Qt::Key_Escape && key.key() < Qt::Key_unknown;
+    return !special && !key.text().isEmpty();
+}
+
+}  // namespace
+
+char LocaleDecimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    if (point.size() == 1 && point.front().unicode() < 0x80) return static_cast<char>(point.front().unicode());
+    return '.';
+}
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Editor(*this) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Ombrelux CZ"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(FormFont());
+    Editor.DecimalSeparator = LocaleDecimalSeparator();
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(490, 363);
+    setCentralWidget(client);
+
+    CreateMenu();
+    CreateToolBar();
+    CreateValueGroup();
+    CreateOpenDialog();
+    SetTabOrder();
+    DisableEditing();
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    if (const QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::CreateMenu() {
+    FileMenu = menuBar()->addMenu(QStringLiteral("Soubor"));
+    FileMenu->setObjectName(QStringLiteral("FileMenu"));
+    OpenMenu = FileMenu->addAction(QStringLiteral("Otevřít"));
+    OpenMenu->setObjectName(QStringLiteral("OpenMenu"));
+    ExitMenu = FileMenu->addAction(QStringLiteral("Ukončit"));
+    ExitMenu->setObjectName(QStringLiteral("ExitMenu"));
+    HelpMenu = menuBar()->addMenu(QStringLiteral("Pomoc"));
+    HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+    AboutMenu = HelpMenu->addAction(QStringLiteral("Info"));
+    AboutMenu->setObjectName(QStringLiteral("AboutMenu"));
+
+    connect(OpenMenu, &QAction::triggered, this, Guarded([this] { OpenMenuClick(); }));
+    connect(ExitMenu, &QAction::triggered, this, Guarded([this] { ExitMenuClick(); }));
+    connect(AboutMenu, &QAction::triggered, this, Guarded([this] { AboutMenuClick(); }));
+}
+
+void TMainForm::CreateToolBar() {
+    ToolBar = new QWidget(centralWidget());
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setGeometry(0, 0, 490, 25);
+
+    CarNameBox = new QComboBox(ToolBar);
+    CarNameBox->setObjectName(QStringLiteral("CarNameBox"));
+    CarNameBox->setGeometry(0, 2, 200, 21);
+    CarNameBox->setEditable(false);
+    CarNameBox->setToolTip(QStringLiteral("Click Here to Select A Car Record"));
+
+    SaveButton = new QPushButton(QStringLiteral("Ulož"), ToolBar);
+    SaveButton->setObjectName(QStringLiteral("SaveButton"));
+    SaveButton->setGeometry(200, 2, 75, 22);
+    SaveButton->setToolTip(QStringLiteral("Klikněte zde pro uložení současné nahrávky"));
+
+    CopyButton = new QPushButton(QStringLiteral("Kopíruj"), ToolBar);
+    CopyButton->setObjectName(QStringLiteral("CopyButton"));
+    CopyButton->setGeometry(275, 2, 75, 22);
+    CopyButton->setToolTip(QStringLiteral("Klikněte zde pro zkopírování jedné nahrávky (záznamu) do další"));
+
+    // activated comes from the user only (mouse, arrow keys, wheel, typing),
+    // never from setCurrentIndex, so loading a file shows its first car once.
+    connect(CarNameBox, &QComboBox::activated, this, Guarded([this] { CarNameBoxClick(); }));
+    connect(SaveButton, &QPushButton::clicked, this, Guarded([this] { SaveButtonClick(); }));
+    connect(CopyButton, &QPushButton::clicked, this, Guarded([this] { CopyButtonClick(); }));
+}
+
+void TMainForm::CreateValueGroup() {
+    GroupBox1 = new QGroupBox(centralWidget());
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(0, 25, 490, 338);
+
+    const QFont labelFont = BoldFormFont();
+    for (int field = 0; field < ValueFieldCount; ++field) {
+        const TValueField& row = ValueFields[field];
+
+        auto* edit = new QLineEdit(GroupBox1);
+        edit->setObjectName(Text(row.EditName));
+        edit->setGeometry(Place(row.Edit));
+        edit->setMaxLength(row.MaxLength);
+        edit->setToolTip(Text(row.EditHint));
+        edit->installEventFilter(this);
+        // Text composed by an input method would arrive without key events and
+        // pass the key filter by; these edits take plain keys only.
+        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+        // The limit holds for typing only: a longer text that the program put
+        // in stays whole and can be shortened, never lengthened.
+        connect(edit, &QLineEdit::textEdited, this, [edit, limit = row.MaxLength](const QString& text) {
+            edit->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+        });
+        Edits[field] = edit;
+
+        auto* label = new QLabel(Text(row.LabelCaption), GroupBox1);
+        label->setObjectName(Text(row.LabelName));
+        label->setFont(labelFont);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setToolTip(Text(row.LabelHint));
+        label->setBuddy(edit);
+        QRect place = Place(row.Label);
+        // A wider font than the one the places were drawn for may need more
+        // room; the caption may grow up to its edit but is never cut.
+        const int room = row.Edit.Left - row.Label.Left - 2;
+        if (label->sizeHint().width() > place.width()) place.setWidth(std::min(label->sizeHint().width(), room));
+        label->setGeometry(place);
+        Labels[field] = label;
+    }
+
+    auto makeCheckBox = [&](const TFlagField& flag) {
+        auto* box = new QCheckBox(Text(flag.Caption), GroupBox1);
+        box->setObjectName(Text(flag.CheckBoxName));
+        box->setFont(labelFont);
+        box->setToolTip(Text(flag.Hint));
+        // The caption stands on the left of the box.
+        box->setLayoutDirection(Qt::RightToLeft);
+        box->setGeometry(Place(flag.Place));
+        return box;
+    };
+    CheckBoxRWDonoff = makeCheckBox(FlagFields[RWDFlag]);
+    CheckBoxFWDonoff = makeCheckBox(FlagFields[FWDFlag]);
+}
+
+void TMainForm::CreateOpenDialog() {
+    OpenDialog = new QFileDialog(this, QStringLiteral("Open Zelvane Vehicle File"));
+    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+    OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // Any name may be typed; a file that does not exist is reported by the load.
+    OpenDialog->setFileMode(QFileDialog::AnyFile);
+    OpenDialog->setNameFilters({QStringLiteral("*.bin (*.bin)"), QStringLiteral("*.bak (*.bak)")});
+    OpenDialog->setOption(QFileDialog::HideNameFilterDetails);
+}
+
+void TMainForm::SetTabOrder() {
+    std::vector<std::pair<int, QWidget*>> group;
+    for (int field = 0; field < ValueFieldCount; ++field) group.emplace_back(ValueFields[field].EditTabOrder, Edits[field]);
+    group.emplace_back(FlagFields[RWDFlag].TabOrder, CheckBoxRWDonoff);
+    group.emplace_back(FlagFields[FWDFlag].TabOrder, CheckBoxFWDonoff);
+    std::sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    std::vector<QWidget*> order{CarNameBox, SaveButton, CopyButton};
+    for (const auto& entry : group) order.push_back(entry.second);
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TMainForm::OpenMenuClick() {
+    const std::optional<QString> path = ExecuteOpenDialog();
+    if (!path) return;
+    CarNameBox->clear();
+    Editor.OpenFile(QDir::toNativeSeparators(*path).toStdString());
+    ShowLoadedRecords();
+}
+
+void TMainForm::ExitMenuClick() { close(); }
+
+void TMainForm::AboutMenuClick() {
+    if (AboutForm == nullptr) return;
+    AboutForm->show();
+    AboutForm->raise();
+    AboutForm->activateWindow();
+}
+
+void TMainForm::CarNameBoxClick() {
+    const int index = CarNameBox->currentIndex();
+    if (Editor.IsValidIndex(index)) ShowRecord(index);
+}
+
+void TMainForm::SaveButtonClick() {
+    const int index = CarNameBox->currentIndex();
+    if (Editor.IsValidIndex(index)) Editor.SaveCommand(index, FormContents());
+}
+
+void TMainForm::CopyButtonClick() {
+    if (CopyForm == nullptr) return;
+    CopyForm->CarNames = CarNameBox->model();
+    CopyForm->exec();
+    if (!CopyForm->CopyConfirmed) return;
+    const int source = CopyForm->FromBox->currentIndex();
+    const int destination = CopyForm->ToBox->currentIndex();
+    if (!Editor.IsValidIndex(source) || !Editor.IsValidIndex(destination)) return;
+    Editor.CopyCommand(source, destination);
+    ShowLoadedRecords();
+}
+
+bool TMainForm::EditNumberKeyPress(char32_t key) const {
+    return FilterKey(key, static_cast<unsigned char>(Editor.DecimalSeparator)) != 0;
+}
+
+bool TMainForm::EditDecimalKeyPress(char32_t key) const {
+    return FilterKey(key, static_cast<unsigned char>(Editor.DecimalSeparator)) != 0;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto edit = std::find(Edits.begin(), Edits.end(), watched);
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (edit != Edits.end() && TypesCharacters(key)) {
+            const bool decimal = ValueFields[edit - Edits.begin()].KeyFilter == TKeyFilter::Decimal;
+            for (const char32_t character : key.text().toUcs4()) {
+                const bool accepted = decimal ? EditDecimalKeyPress(character) : EditNumberKeyPress(character);
+                if (!accepted) return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::LoadFile(const std::string& path) {
+    CarNameBox->clear();
+    Editor.LoadFile(path);
+    ShowLoadedRecords();
+}
+
+void TMainForm::ShowLoadedRecords() {
+    QStringList texts;
+    for (const std::string& text : Editor.ListTexts()) texts.push_back(QString::fromStdString(text));
+    CarNameBox->clear();
+    CarNameBox->addItems(texts);
+    if (Editor.RecordCount() > 0) {
+        EnableEditing();
+        CarNameBox->setCurrentIndex(0);
+        ShowRecord(0);
+    } else {
+        DisableEditing();
+    }
+}
+
+void TMainForm::ShowRecord(int index) { SetFormContents(Editor.ShowRecord(index)); }
+
+int TMainForm::RecordChanged(int index) const { return Editor.RecordChanged(index, FormContents()); }
+
+TSaveOutcome TMainForm::SaveRecord(int index) { return Editor.SaveRecord(index, FormContents()); }
+
+bool TMainForm::CopyRecord(int source, int destination) { return Editor.CopyRecord(source, destination); }
+
+void TMainForm::EnableEditing() { SetEditingEnabled(true); }
+
+void TMainForm::DisableEditing() {
+    SetEditingEnabled(false);
+    SetFormContents({});
+}
+
+void TMainForm::SetEditingEnabled(bool enabled) {
+    SaveButton->setEnabled(enabled);
+    CopyButton->setEnabled(enabled);
+    CarNameBox->setEnabled(enabled);
+    for (QLineEdit* edit : Edits) edit->setEnabled(enabled);
+    CheckBoxRWDonoff->setEnabled(enabled);
+    CheckBoxFWDonoff->setEnabled(enabled);
+}
+
+TFormContents TMainForm::FormContents() const {
+    TFormContents contents;
+    for (int field = 0; field < ValueFieldCount; ++field) contents.Texts[field] = Edits[field]->text().toStdString();
+    contents.RWDChecked = CheckBoxRWDonoff->isChecked();
+    contents.FWDChecked = CheckBoxFWDonoff->isChecked();
+    return contents;
+}
+
+void TMainForm::SetFormContents(const TFormContents& contents) {
+    for (int field = 0; field < ValueFieldCount; ++field) SetEditText(field, QString::fromStdString(contents.Texts[field]));
+    CheckBoxRWDonoff->setChecked(contents.RWDChecked);
+    CheckBoxFWDonoff->setChecked(contents.FWDChecked);
+}
+
+void TMainForm::SetEditText(int field, const QString& text) {
+    // QLineEdit cuts a text to its maximum length; a stored value is shown whole.
+    Edits[field]->setMaxLength(std::max(ValueFields[field].MaxLength, static_cast<int>(text.size())));
+    Edits[field]->setText(text);
+}
+
+void TMainForm::ShowMessage(const std::string& text) { ShowPlainMessage(this, QString::fromStdString(text)); }
+
+bool TMainForm::AskYesNo(const std::string& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QString::fromStdString(question),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> TMainForm::ExecuteOpenDialog() {
+    if (!LastChosenFile.isEmpty()) OpenDialog->selectFile(LastChosenFile);
+    if (OpenDialog->exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = OpenDialog->selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    LastChosenFile = chosen.front();
+    return LastChosenFile;
+}
+
+}  // namespace ombrelux

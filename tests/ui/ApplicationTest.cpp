@@ -1,0 +1,146 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTest>
+
+#include <stdexcept>
+
+#include "platform/Exception.h"
+#include "ui/Application.h"
+#include "ui/UiTestSupport.h"
+
+using namespace ombrelux;
+using namespace ombrelux::test;
+
+namespace {
+
+// Throws what it was given when it receives the user event.
+class TThrowingObject : public QObject {
+public:
+    std::function<void()> Throw;
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) Throw();
+        return QObject::event(event);
+    }
+};
+
+struct TShownError {
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons Buttons;
+};
+
+std::shared_ptr<bool> RecordErrorBox(TShownError& shown) {
+    return OnNextModal([&shown](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        QVERIFY(box != nullptr);
+        shown = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+}  // namespace
+
+class ApplicationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { StopModalAnswers(); }
+
+    void TheApplicationIsTitled() {
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Ombrelux"));
+        QCOMPARE(Application, qobject_cast<TApplication*>(qApp));
+        QVERIFY(!QApplication::windowIcon().isNull());
+    }
+
+    void TheFullStopRule_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "bad value" << "bad value.";
+        QTest::newRow("digit") << "error 7" << "error 7.";
+        QTest::newRow("slash") << "C:/data/" << "C:/data/.";
+        QTest::newRow("question mark") << "really?" << "really?.";
+        QTest::newRow("quote of a conversion") << "'1..2' is not a valid floating point value"
+                                               << "'1..2' is not a valid floating point value.";
+        QTest::newRow("accented letter") << QStringLiteral("chyba č") << QStringLiteral("chyba č.");
+        QTest::newRow("full stop") << "done." << "done.";
+        QTest::newRow("comma") << "and," << "and,";
+        QTest::newRow("exclamation mark") << "stop!" << "stop!";
+        QTest::newRow("hyphen") << "half-" << "half-";
+        QTest::newRow("closing parenthesis") << "(x)" << "(x)";
+        QTest::newRow("quote") << "'x'" << "'x'";
+        QTest::newRow("space") << "trailing " << "trailing ";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void TheFullStopRule() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorDisplayText(message), shown);
+    }
+
+    // An exception that escapes an event reaches the error display in notify,
+    // and the event loop goes on.
+    void NotifyShowsWhatEscapesAnEvent_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("conversion error") << 0 << "'x' is not a valid floating point value.";
+        QTest::newRow("standard exception") << 1 << "out of range.";
+        QTest::newRow("anything else") << 2 << "";
+    }
+
+    void NotifyShowsWhatEscapesAnEvent() {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        TThrowingObject target;
+        target.Throw = [kind] {
+            if (kind == 0) throw EConvertError("'x' is not a valid floating point value");
+            if (kind == 1) throw std::out_of_range("out of range");
+            throw 42;
+        };
+        TShownError shown;
+        const auto answered = RecordErrorBox(shown);
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&target, &event);
+
+        QVERIFY(*answered);
+        QCOMPARE(shown.Title, QStringLiteral("Ombrelux"));
+        QCOMPARE(shown.Text, text);
+        QCOMPARE(shown.Icon, QMessageBox::Critical);
+        QCOMPARE(shown.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+        bool ranLater = false;
+        QTimer::singleShot(0, [&ranLater] { ranLater = true; });
+        QTRY_VERIFY(ranLater);
+    }
+
+    // A handler connected through Guarded shows its error the same way and
+    // leaves its window usable.
+    void AGuardedHandlerShowsItsError() {
+        QPushButton button(QStringLiteral("Go"));
+        int clicks = 0;
+        QObject::connect(&button, &QPushButton::clicked, &button, Guarded([&clicks] {
+                             ++clicks;
+                             throw EConvertError("'' is not a valid floating point value");
+                         }));
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+
+        TShownError shown;
+        auto answered = RecordErrorBox(shown);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QVERIFY(*answered);
+        QCOMPARE(shown.Text, QStringLiteral("'' is not a valid floating point value."));
+
+        answered = RecordErrorBox(shown);
+        QTest::keyClick(&button, Qt::Key_Space);
+        QVERIFY(*answered);
+        QCOMPARE(clicks, 2);
+    }
+};
+
+OMBRELUX_UI_TEST_MAIN(ApplicationTest)
+#include "ApplicationTest.moc"

@@ -1,0 +1,642 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+#include "ui/About.h"
+#include "ui/Copy.h"
+#include "ui/UiTestSupport.h"
+
+using namespace ombrelux;
+using namespace ombrelux::test;
+
+namespace {
+
+QLineEdit* Edit(const char* name) { return MainForm->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+
+QStringList ActionTexts(const QWidget* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions()) texts << action->text();
+    return texts;
+}
+
+// Every control that only a loaded file enables.
+std::vector<QWidget*> EditingControls() {
+    std::vector<QWidget*> controls{MainForm->CarNameBox, MainForm->SaveButton, MainForm->CopyButton,
+                                   MainForm->CheckBoxRWDonoff, MainForm->CheckBoxFWDonoff};
+    controls.insert(controls.end(), MainForm->Edits.begin(), MainForm->Edits.end());
+    return controls;
+}
+
+bool EditingEnabled(bool enabled) {
+    for (const QWidget* control : EditingControls())
+        if (control->isEnabled() != enabled) return false;
+    return true;
+}
+
+TFormContents Shown(int index) { return MainForm->Editor.ShowRecord(index); }
+
+}  // namespace
+
+class MainTest : public QObject {
+    Q_OBJECT
+
+    TTestMainForm* Form = nullptr;
+    std::unique_ptr<TTempDir> Folder;
+    std::string CarsPath;
+    TVehicleFileBuilder Cars = SampleCars(4);
+
+    void Open(const std::string& path) {
+        Form->OpenAnswers.push_back(QString::fromStdString(path));
+        Form->OpenMenu->trigger();
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void init() {
+        Folder = std::make_unique<TTempDir>();
+        CarsPath = Folder->File("cars.bin");
+        Cars = SampleCars(4);
+        Cars.Save(CarsPath);
+        Form = CreateTestForms();
+    }
+
+    void cleanup() {
+        StopModalAnswers();
+        DestroyTestForms();
+        Folder.reset();
+    }
+
+    void StartsWithOnlyTheMenu() {
+        QCOMPARE(Form->windowTitle(), QStringLiteral("Ombrelux CZ"));
+        QCOMPARE(Form->centralWidget()->size(), QSize(490, 363));
+        QCOMPARE(Form->minimumSize(), Form->maximumSize());
+        QCOMPARE(Form->size().height(), Form->menuBar()->height() + 363);
+        QCOMPARE(ActionTexts(Form->menuBar()), (QStringList{"Soubor", "Pomoc"}));
+        QCOMPARE(ActionTexts(Form->FileMenu), (QStringList{"Otevřít", "Ukončit"}));
+        QCOMPARE(ActionTexts(Form->HelpMenu), QStringList{"Info"});
+        for (const QAction* item : {Form->OpenMenu, Form->ExitMenu, Form->AboutMenu}) QVERIFY(item->isEnabled());
+
+        QVERIFY(EditingEnabled(false));
+        QCOMPARE(Form->CarNameBox->count(), 0);
+        for (const QLineEdit* edit : Form->Edits) QVERIFY(edit->text().isEmpty());
+        QVERIFY(!Form->CheckBoxRWDonoff->isChecked());
+        QVERIFY(!Form->CheckBoxFWDonoff->isChecked());
+        QVERIFY(Form->Editor.FileName.empty());
+        QVERIFY(Form->Editor.BackupName.empty());
+        QVERIFY(AboutForm->isHidden());
+        QVERIFY(CopyForm->isHidden());
+    }
+
+    void ControlsStandWhereTheCatalogueSays() {
+        QCOMPARE(Form->ToolBar->geometry(), QRect(0, 0, 490, 25));
+        QCOMPARE(Form->CarNameBox->geometry(), QRect(0, 2, 200, 21));
+        QCOMPARE(Form->SaveButton->geometry(), QRect(200, 2, 75, 22));
+        QCOMPARE(Form->CopyButton->geometry(), QRect(275, 2, 75, 22));
+        QCOMPARE(Form->SaveButton->text(), QStringLiteral("Ulož"));
+        QCOMPARE(Form->CopyButton->text(), QStringLiteral("Kopíruj"));
+        QCOMPARE(Form->CarNameBox->toolTip(), QStringLiteral("Click Here to Select A Car Record"));
+        QCOMPARE(Form->GroupBox1->geometry(), QRect(0, 25, 490, 338));
+        QVERIFY(Form->GroupBox1->title().isEmpty());
+
+        for (int field = 0; field < ValueFieldCount; ++field) {
+            const TValueField& row = ValueFields[static_cast<std::size_t>(field)];
+            const QLineEdit* edit = Form->Edits[static_cast<std::size_t>(field)];
+            const QLabel* label = Form->Labels[static_cast<std::size_t>(field)];
+            QCOMPARE(edit->objectName().toStdString(), std::string(row.EditName));
+            QCOMPARE(edit->parentWidget(), Form->GroupBox1);
+            QCOMPARE(edit->geometry(), QRect(row.Edit.Left, row.Edit.Top, row.Edit.Width, row.Edit.Height));
+            QCOMPARE(edit->maxLength(), row.MaxLength);
+            QCOMPARE(edit->toolTip().toStdString(), std::string(row.EditHint));
+            QCOMPARE(label->objectName().toStdString(), std::string(row.LabelName));
+            QCOMPARE(label->text().toStdString(), std::string(row.LabelCaption));
+            QCOMPARE(label->toolTip().toStdString(), std::string(row.LabelHint));
+            QCOMPARE(label->buddy(), edit);
+            QVERIFY(label->font().bold());
+            QCOMPARE(label->pos(), QPoint(row.Label.Left, row.Label.Top));
+            QCOMPARE(label->height(), row.Label.Height);
+            QVERIFY(label->width() >= row.Label.Width);
+            QVERIFY(label->geometry().right() < edit->geometry().left());
+        }
+        for (const int flag : {RWDFlag, FWDFlag}) {
+            const TFlagField& row = FlagFields[static_cast<std::size_t>(flag)];
+            const QCheckBox* box = flag == RWDFlag ? Form->CheckBoxRWDonoff : Form->CheckBoxFWDonoff;
+            QCOMPARE(box->objectName().toStdString(), std::string(row.CheckBoxName));
+            QCOMPARE(box->text().toStdString(), std::string(row.Caption));
+            QCOMPARE(box->toolTip().toStdString(), std::string(row.Hint));
+            QCOMPARE(box->geometry(), QRect(row.Place.Left, row.Place.Top, row.Place.Width, row.Place.Height));
+            QVERIFY(box->font().bold());
+        }
+    }
+
+    // A caption wider than its control would be cut; the fonts in use must
+    // leave every one whole, in all three forms.
+    void CaptionsAreWhole() {
+        Form->OpenAnswers.push_back(QString::fromStdString(CarsPath));
+        Form->OpenMenu->trigger();
+        QCOMPARE(CutCaptions(Form), QStringList());
+        QCOMPARE(CutCaptions(CopyForm), QStringList());
+        QCOMPARE(CutCaptions(AboutForm), QStringList());
+    }
+
+    void OpenShowsTheFirstCar() {
+        Open(CarsPath);
+
+        QVERIFY(Form->Scripted.Shown.empty());
+        QVERIFY(EditingEnabled(true));
+        QCOMPARE(Form->Editor.FileName, CarsPath);
+        QCOMPARE(Form->Editor.BackupName, Folder->File("cars.bak"));
+        QCOMPARE(Form->CarNameBox->count(), 4);
+        for (int car = 0; car < 4; ++car)
+            QCOMPARE(Form->CarNameBox->itemText(car).toStdString(), Form->Editor.ListTexts()[static_cast<std::size_t>(car)]);
+        QCOMPARE(Form->CarNameBox->itemText(0), QStringLiteral("Bolt Ace Coupe (fordtco)"));
+        QCOMPARE(Form->CarNameBox->currentIndex(), 0);
+        QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("1234"));
+        QCOMPARE(Edit("EditTurnRadius")->text(), QStringLiteral("6.5"));
+        QCOMPARE(Edit("EditWheelbase")->text(), QStringLiteral("3.7"));
+        QVERIFY(Form->CheckBoxRWDonoff->isChecked());
+        QVERIFY(!Form->CheckBoxFWDonoff->isChecked());
+        QVERIFY(Form->FormContents() == Shown(0));
+    }
+
+    void OpeningASecondFileReplacesTheList() {
+        Open(CarsPath);
+        const std::string otherPath = Folder->File("other.bin");
+        SampleCars(2).Save(otherPath);
+        Open(otherPath);
+        QCOMPARE(Form->CarNameBox->count(), 2);
+        QCOMPARE(Form->Editor.FileName, otherPath);
+    }
+
+    void CancelInTheOpenDialogChangesNothing() {
+        Form->OpenMenu->trigger();
+        QCOMPARE(Form->OpenDialogRuns, 1);
+        QVERIFY(Form->Scripted.Shown.empty());
+        QVERIFY(EditingEnabled(false));
+        QVERIFY(Form->Editor.FileName.empty());
+
+        Open(CarsPath);
+        Form->CarNameBox->setCurrentIndex(2);
+        Form->ShowRecord(2);
+        TypeInto(Edit("EditWeight"), "99");
+        Form->OpenMenu->trigger();
+        QCOMPARE(Form->OpenDialogRuns, 3);
+        QVERIFY(Form->Scripted.Shown.empty());
+        QCOMPARE(Form->CarNameBox->count(), 4);
+        QCOMPARE(Form->CarNameBox->currentIndex(), 2);
+        QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("99"));
+        QCOMPARE(Form->Editor.FileName, CarsPath);
+    }
+
+    void AFailedOpenLeavesNothingToEdit() {
+        Open(CarsPath);
+        const std::string missing = Folder->File("missing.bin");
+        Open(missing);
+        QCOMPARE(Form->Scripted.Shown, std::vector<std::string>{"unable to open file for reading " + missing});
+        QCOMPARE(Form->CarNameBox->count(), 0);
+        QVERIFY(EditingEnabled(false));
+        for (const QLineEdit* edit : Form->Edits) QVERIFY(edit->text().isEmpty());
+        QCOMPARE(Form->Editor.FileName, missing);
+
+        Open(CarsPath);
+        QVERIFY(EditingEnabled(true));
+    }
+
+    void ATableWithoutRecordsLeavesNothingToEdit() {
+        const std::string emptyPath = Folder->File("empty.bin");
+        TVehicleFileBuilder().Save(emptyPath);
+        Open(emptyPath);
+        QVERIFY(Form->Scripted.Shown.empty());
+        QCOMPARE(Form->CarNameBox->count(), 0);
+        QVERIFY(EditingEnabled(false));
+    }
+
+    void TheUserPicksACar() {
+        Open(CarsPath);
+        Form->CarNameBox->setFocus();
+        TypeInto(Edit("EditWeight"), "77");
+
+        QTest::keyClick(Form->CarNameBox, Qt::Key_Down);
+        QCOMPARE(Form->CarNameBox->currentIndex(), 1);
+        QVERIFY(Form->FormContents() == Shown(1));
+        QTest::keyClick(Form->CarNameBox, Qt::Key_Down);
+        QVERIFY(Form->FormContents() == Shown(2));
+        QCOMPARE(Edit("EditTurnRadius")->text(), QStringLiteral("8.125"));
+
+        // A selection the program makes shows nothing.
+        Form->CarNameBox->setCurrentIndex(0);
+        QVERIFY(Form->FormContents() == Shown(2));
+    }
+
+    void KeyFilters_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+
+        struct Row {
+            const char* Name;
+            int Key;
+            QString Text;
+            const char* Result;
+        };
+        const Row rows[] = {
+            {"digit", Qt::Key_7, "7", "127"},
+            {"full stop", Qt::Key_Period, ".", "12."},
+            {"backspace", Qt::Key_Backspace, "\b", "1"},
+            {"letter", Qt::Key_A, "a", "12"},
+            {"exponent", Qt::Key_E, "E", "12"},
+            {"minus", Qt::Key_Minus, "-", "12"},
+            {"plus", Qt::Key_Plus, "+", "12"},
+            {"comma", Qt::Key_Comma, ",", "12"},
+            {"space", Qt::Key_Space, " ", "12"},
+            {"control character", Qt::Key_V, QString(QChar(0x16)), "12"},
+            {"non-Latin digit", Qt::Key_unknown, QString(QChar(0x0663)), "12"},
+        };
+        for (const char* edit : {"EditWeight", "EditTurnRadius"}) {
+            for (const Row& row : rows)
+                QTest::addRow("%s %s", edit, row.Name) << edit << row.Key << row.Text << row.Result;
+        }
+    }
+
+    void KeyFilters() {
+        QFETCH(QString, edit);
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        Open(CarsPath);
+        QLineEdit* target = Edit(edit.toLatin1().constData());
+        target->setText("12");
+        target->setCursorPosition(2);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QCOMPARE(target->text(), result);
+    }
+
+    void KeysThatTypeNothingPass() {
+        Open(CarsPath);
+        QLineEdit* edit = Edit("EditWeight");
+        edit->setText("12");
+        edit->setCursorPosition(0);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->text(), QStringLiteral("2"));
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_5);
+        QCOMPARE(edit->text(), QStringLiteral("25"));
+    }
+
+    void TypingStopsAtTheMaximumLength() {
+        Cars.SetFloat(0, 44, 123456);
+        Cars.Save(CarsPath);
+        Open(CarsPath);
+        QLineEdit* weight = Edit("EditWeight");
+        QCOMPARE(weight->text(), QStringLiteral("123456"));
+        QTest::keyClick(weight, Qt::Key_End);
+        QTest::keyClick(weight, Qt::Key_7);
+        QCOMPARE(weight->text(), QStringLiteral("123456"));
+        QTest::keyClick(weight, Qt::Key_Backspace);
+        QTest::keyClick(weight, Qt::Key_7);
+        QCOMPARE(weight->text(), QStringLiteral("12345"));
+
+        TypeInto(weight, "9876543");
+        QCOMPARE(weight->text(), QStringLiteral("98765"));
+        TypeInto(Edit("EditHitPoints"), "98765");
+        QCOMPARE(Edit("EditHitPoints")->text(), QStringLiteral("9876"));
+    }
+
+    void SaveWritesTheChangedValue_data() {
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("backup") << true;
+        QTest::newRow("no backup") << false;
+    }
+
+    void SaveWritesTheChangedValue() {
+        QFETCH(bool, backup);
+        const std::string backupPath = Folder->File("cars.bak");
+        Open(CarsPath);
+        const auto before = ReadFileBytes(CarsPath);
+        Form->Scripted.Answers = {backup};
+
+        TypeInto(Edit("EditWeight"), "1300");
+        Form->CheckBoxFWDonoff->setChecked(true);
+        QTest::mouseClick(Form->SaveButton, Qt::LeftButton);
+
+        QCOMPARE(Form->Scripted.Shown, (std::vector<std::string>{"? Backup cars.bin to cars.bak?", "Record Saved"}));
+        auto expected = before;
+        const auto weight = static_cast<std::size_t>(Cars.Offset(0) + 44);
+        const std::uint8_t weightBytes[] = {0x00, 0x80, 0xA2, 0x44};
+        std::copy(std::begin(weightBytes), std::end(weightBytes), expected.begin() + static_cast<std::ptrdiff_t>(weight));
+        expected[static_cast<std::size_t>(Cars.Offset(0) + 428)] = 1;
+        QVERIFY(ReadFileBytes(CarsPath) == expected);
+        if (backup)
+            QVERIFY(ReadFileBytes(backupPath) == before);
+        else
+            QVERIFY(!std::filesystem::exists(backupPath));
+        QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("1300"));
+        QCOMPARE(Form->RecordChanged(0), 0);
+    }
+
+    void SaveWithNothingChangedWritesNothing() {
+        Open(CarsPath);
+        const auto before = ReadFileBytes(CarsPath);
+        QTest::mouseClick(Form->SaveButton, Qt::LeftButton);
+        QCOMPARE(Form->Scripted.Shown, std::vector<std::string>{"Not Saving. Nothing has been Changed"});
+        QVERIFY(ReadFileBytes(CarsPath) == before);
+    }
+
+    // The real backup question and plain message: Escape answers No, Enter Yes.
+    void TheRealBackupQuestion() {
+        Open(CarsPath);
+        const std::string backupPath = Folder->File("cars.bak");
+        const auto before = ReadFileBytes(CarsPath);
+        Form->RealDialogs = true;
+        QStringList seen;
+        auto answerMessage = [&seen](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box != nullptr);
+            seen << box->windowTitle() + "|" + box->text();
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+            box->button(QMessageBox::Ok)->click();
+        };
+        auto answerQuestion = [&seen, answerMessage](Qt::Key key) {
+            return [&seen, answerMessage, key](QWidget* window) {
+                auto* box = qobject_cast<QMessageBox*>(window);
+                QVERIFY(box != nullptr);
+                seen << box->windowTitle() + "|" + box->text();
+                QCOMPARE(box->icon(), QMessageBox::Question);
+                QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+                QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
+                QCOMPARE(box->escapeButton(), box->button(QMessageBox::No));
+                OnNextModal(answerMessage, box);
+                QTest::keyClick(box, key);
+            };
+        };
+
+        TypeInto(Edit("EditWeight"), "1300");
+        OnNextModal(answerQuestion(Qt::Key_Escape));
+        QTest::mouseClick(Form->SaveButton, Qt::LeftButton);
+        QVERIFY(!std::filesystem::exists(backupPath));
+        const auto afterFirst = ReadFileBytes(CarsPath);
+        QVERIFY(afterFirst != before);
+
+        TypeInto(Edit("EditHitPoints"), "150");
+        OnNextModal(answerQuestion(Qt::Key_Return));
+        QTest::mouseClick(Form->SaveButton, Qt::LeftButton);
+        QVERIFY(ReadFileBytes(backupPath) == afterFirst);
+
+        const QString question = QStringLiteral("Confirm|Backup cars.bin to cars.bak?");
+        const QString saved = QStringLiteral("Ombrelux|Record Saved");
+        QCOMPARE(seen, (QStringList{question, saved, question, saved}));
+    }
+
+    // A text that is not a number stops the save at its row; the error box
+    // shows the conversion error and the window goes on.
+    void ABadNumberEndsInTheErrorBox() {
+        Open(CarsPath);
+        const auto before = ReadFileBytes(CarsPath);
+        const auto record = static_cast<std::size_t>(Cars.Offset(0));
+        Form->Scripted.Answers = {false};
+        TypeInto(Edit("EditWeight"), "1300");
+        TypeInto(Edit("EditHitPoints"), "1..2");
+        TypeInto(Edit("EditTurnRadius"), "7");
+
+        QString errorText;
+        const auto answered = OnNextModal([&errorText](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Ombrelux"));
+            QCOMPARE(box->icon(), QMessageBox::Critical);
+            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+            errorText = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(Form->SaveButton, Qt::LeftButton);
+
+        QVERIFY(*answered);
+        QCOMPARE(errorText, QStringLiteral("'1..2' is not a valid floating point value."));
+        QCOMPARE(Form->Scripted.Shown, std::vector<std::string>{"? Backup cars.bin to cars.bak?"});
+        const auto after = ReadFileBytes(CarsPath);
+        QVERIFY(Slice(after, record + 44, 4) == LittleEndianFloat(1300));
+        QVERIFY(Slice(after, record + 88, 4) == Slice(before, record + 88, 4));
+        QVERIFY(Slice(after, record + 172, 4) == Slice(before, record + 172, 4));
+        QCOMPARE(Edit("EditHitPoints")->text(), QStringLiteral("1..2"));
+
+        TypeInto(Edit("EditHitPoints"), "150");
+        Form->Scripted.Shown.clear();
+        QTest::mouseClick(Form->SaveButton, Qt::LeftButton);
+        QCOMPARE(Form->Scripted.Shown.back(), std::string("Record Saved"));
+        const auto fixed = ReadFileBytes(CarsPath);
+        QVERIFY(Slice(fixed, record + 88, 4) == LittleEndianFloat(150));
+        QVERIFY(Slice(fixed, record + 172, 4) == LittleEndianFloat(7));
+    }
+
+    void CopyWithTheRealDialog() {
+        Open(CarsPath);
+        const auto before = ReadFileBytes(CarsPath);
+        Form->Scripted.Answers = {false};
+        const auto answered = OnNextModal([](QWidget* window) {
+            auto* dialog = qobject_cast<TCopyForm*>(window);
+            QVERIFY(dialog == CopyForm);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Zkopírovat hodnoty"));
+            QCOMPARE(dialog->FromBox->count(), 4);
+            QCOMPARE(dialog->ToBox->count(), 4);
+            QCOMPARE(dialog->FromBox->itemText(3), MainForm->CarNameBox->itemText(3));
+            QCOMPARE(dialog->FromBox->currentIndex(), 0);
+            QCOMPARE(dialog->ToBox->currentIndex(), 0);
+            QTest::keyClick(dialog->FromBox, Qt::Key_Down);
+            QTest::keyClick(dialog->FromBox, Qt::Key_Down);
+            QTest::mouseClick(dialog->CopyButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(Form->CopyButton, Qt::LeftButton);
+
+        QVERIFY(*answered);
+        QVERIFY(CopyForm->isHidden());
+        QVERIFY(CopyForm->CopyConfirmed);
+        QCOMPARE(Form->Scripted.Shown,
+                 (std::vector<std::string>{"? Backup cars.bin to cars.bak?", "Copied Record Saved"}));
+        auto expected = before;
+        const auto source = static_cast<std::size_t>(Cars.Offset(2) + 36);
+        const auto destination = static_cast<std::size_t>(Cars.Offset(0) + 36);
+        std::copy_n(before.begin() + static_cast<std::ptrdiff_t>(source), 1748,
+                    expected.begin() + static_cast<std::ptrdiff_t>(destination));
+        QVERIFY(ReadFileBytes(CarsPath) == expected);
+        QCOMPARE(Form->CarNameBox->count(), 4);
+        QCOMPARE(Form->CarNameBox->currentIndex(), 0);
+        QCOMPARE(Form->CarNameBox->itemText(0), QStringLiteral("Bolt Ace Coupe (fordtco)"));
+        QCOMPARE(Edit("EditTurnRadius")->text(), QStringLiteral("8.125"));
+        QVERIFY(Form->FormContents() == Shown(0));
+    }
+
+    void CopyRefusesTheSameCar() {
+        Open(CarsPath);
+        const auto before = ReadFileBytes(CarsPath);
+        QString message;
+        const auto answered = OnNextModal([&message](QWidget* window) {
+            auto* dialog = qobject_cast<TCopyForm*>(window);
+            QVERIFY(dialog != nullptr);
+            OnNextModal(
+                [&message](QWidget* box) {
+                    auto* messageBox = qobject_cast<QMessageBox*>(box);
+                    QVERIFY(messageBox != nullptr);
+                    message = messageBox->windowTitle() + "|" + messageBox->text();
+                    messageBox->button(QMessageBox::Ok)->click();
+                },
+                dialog);
+            QTest::mouseClick(dialog->CopyButton, Qt::LeftButton);
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!dialog->CopyConfirmed);
+            QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(Form->CopyButton, Qt::LeftButton);
+
+        QVERIFY(*answered);
+        QCOMPARE(message, QStringLiteral("Ombrelux|Can not copy information to the same car"));
+        QVERIFY(!CopyForm->CopyConfirmed);
+        QVERIFY(Form->Scripted.Shown.empty());
+        QVERIFY(ReadFileBytes(CarsPath) == before);
+    }
+
+    void CancelledCopyKeepsTheForm() {
+        Open(CarsPath);
+        const auto before = ReadFileBytes(CarsPath);
+        TypeInto(Edit("EditWeight"), "42");
+        const auto answered = OnNextModal([](QWidget* window) {
+            auto* dialog = qobject_cast<TCopyForm*>(window);
+            QVERIFY(dialog != nullptr);
+            dialog->ToBox->setCurrentIndex(1);
+            dialog->close();
+        });
+        QTest::mouseClick(Form->CopyButton, Qt::LeftButton);
+        QVERIFY(*answered);
+        QVERIFY(!CopyForm->CopyConfirmed);
+        QVERIFY(Form->Scripted.Shown.empty());
+        QVERIFY(ReadFileBytes(CarsPath) == before);
+        QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("42"));
+    }
+
+    void TheAboutBoxIsOneInstance() {
+        Open(CarsPath);
+        Form->AboutMenu->trigger();
+        Form->AboutMenu->trigger();
+        QVERIFY(AboutForm->isVisible());
+        QCOMPARE(Form->findChildren<TAboutForm*>().size(), 1);
+        QCOMPARE(AboutForm->windowTitle(), QStringLiteral("Info"));
+        QCOMPARE(AboutForm->size(), QSize(215, 187));
+        QCOMPARE(AboutForm->StaticTexts[0]->text(), QStringLiteral("Ombrelux"));
+        QCOMPARE(AboutForm->StaticTexts[5]->text(), QStringLiteral("Version 0.0.0.9 cz"));
+        QTest::keyClick(AboutForm, Qt::Key_Escape);
+        QTest::keyClick(AboutForm, Qt::Key_Return);
+        QVERIFY(AboutForm->isVisible());
+        AboutForm->close();
+        QVERIFY(AboutForm->isHidden());
+        Form->AboutMenu->trigger();
+        QVERIFY(AboutForm->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QTest::keyClick(Form->CarNameBox, Qt::Key_Down);
+        QVERIFY(Form->FormContents() == Shown(1));
+    }
+
+    void TabVisitsTheControlsInOrder() {
+        Open(CarsPath);
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form));
+        Form->CarNameBox->setFocus(Qt::TabFocusReason);
+
+        QStringList expected{"SaveButton", "CopyButton", "CheckBoxFWDonoff", "CheckBoxRWDonoff"};
+        std::vector<std::pair<int, std::string_view>> edits;
+        for (const TValueField& row : ValueFields) edits.emplace_back(row.EditTabOrder, row.EditName);
+        std::sort(edits.begin(), edits.end());
+        for (const auto& edit : edits) expected << QString::fromUtf8(edit.second.data(), static_cast<qsizetype>(edit.second.size()));
+        expected << "CarNameBox";
+        QCOMPARE(expected.mid(4, 3), (QStringList{"EditTurnRadius", "EditHitPoints", "EditWeight"}));
+
+        QStringList visited;
+        for (qsizetype step = 0; step < expected.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, expected);
+    }
+
+    void ExitClosesTheWindow() {
+        Open(CarsPath);
+        TypeInto(Edit("EditWeight"), "1");
+        Form->ExitMenu->trigger();
+        QVERIFY(!Form->isVisible());
+        QVERIFY(Form->Scripted.Shown.empty());
+    }
+
+    void TheRealOpenDialog() {
+        Form->RealOpenDialog = true;
+        Form->OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
+        const QString path = QString::fromStdString(CarsPath);
+        const auto chosen = OnNextModal([&path](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Zelvane Vehicle File"));
+            QCOMPARE(dialog->nameFilters(), (QStringList{"*.bin (*.bin)", "*.bak (*.bak)"}));
+            QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("*.bin"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        Form->OpenMenu->trigger();
+        QVERIFY(*chosen);
+        QCOMPARE(Form->CarNameBox->count(), 4);
+        QCOMPARE(Form->Editor.FileName, CarsPath);
+
+        const auto cancelled = OnNextModal([&path](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->selectedFiles(), QStringList{path});
+            dialog->reject();
+        });
+        Form->OpenMenu->trigger();
+        QVERIFY(*cancelled);
+        QCOMPARE(Form->CarNameBox->count(), 4);
+        QVERIFY(Form->Scripted.Shown.empty());
+    }
+
+    // Where the locale writes decimal commas, the values are shown, typed and
+    // parsed with the comma.
+    void TheLocaleDecimalComma() {
+        DestroyTestForms();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Form = CreateTestForms();
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(Form->Editor.DecimalSeparator, ',');
+
+        Open(CarsPath);
+        QCOMPARE(Edit("EditWheelbase")->text(), QStringLiteral("3,7"));
+        QCOMPARE(Edit("EditTurnRadius")->text(), QStringLiteral("6,5"));
+        QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("1234"));
+        QCOMPARE(Form->RecordChanged(0), 0);
+
+        TypeInto(Edit("EditWheelbase"), "3,8");
+        QCOMPARE(Edit("EditWheelbase")->text(), QStringLiteral("3,8"));
+        Form->Scripted.Answers = {false};
+        QTest::mouseClick(Form->SaveButton, Qt::LeftButton);
+        QCOMPARE(Form->Scripted.Shown.back(), std::string("Record Saved"));
+        const auto record = static_cast<std::size_t>(Cars.Offset(0));
+        QVERIFY(Slice(ReadFileBytes(CarsPath), record + 136, 4) == LittleEndianFloat(3.8f));
+    }
+};
+
+OMBRELUX_UI_TEST_MAIN(MainTest)
+#include "MainTest.moc"
