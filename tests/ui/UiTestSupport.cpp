@@ -14,6 +14,7 @@
 #include "data/CarNames.h"
 #include "ui/About.h"
 #include "ui/Copy.h"
+#include "ui/Startup.h"
 
 namespace ombrelux::test {
 
@@ -47,14 +48,7 @@ TTestMainForm* CreateTestForms() {
     return form;
 }
 
-void DestroyTestForms() {
-    delete CopyForm;
-    CopyForm = nullptr;
-    delete AboutForm;
-    AboutForm = nullptr;
-    delete MainForm;
-    MainForm = nullptr;
-}
+void DestroyTestForms() { DestroyForms(); }
 
 namespace {
 
