@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the editor need;
-# does nothing when they are all present.
+# Installs the Debian 12 packages the build, the tests and the editor need,
+# and any further packages named as arguments; does nothing when they are
+# all present.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev
-  nlohmann-json3-dev libcli11-dev
+  nlohmann-json3-dev libcli11-dev libcsv-dev
   fonts-dejavu-core fonts-liberation
   util-linux
+  "$@"
 )
 
 missing=()

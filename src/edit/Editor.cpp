@@ -13,11 +13,25 @@ namespace {
 // The part of a record that identifies it: the length field and the name.
 constexpr std::size_t RecordHeadSize = RecordBodyOffset;
 
+// Writes `bytes` at `position` through a fresh open: undoes a write whose file
+// may already be closed.
+bool PutBack(TFileSystem& files, const std::string& path, std::int64_t position,
+             const std::vector<std::uint8_t>& bytes) {
+    auto file = files.Open(path, TOpenMode::ReadWrite);
+    if (!file) return false;
+    const bool written = file->Seek(position) && file->Write(bytes.data(), bytes.size());
+    return file->Close() && written;
+}
+
 }  // namespace
 
 std::string OpenForWritingFailedMessage(const std::string& path) { return "unable to open file for writing " + path; }
 
 std::string WriteFailedMessage(const std::string& path) { return "unable to write to file " + path; }
+
+std::string WriteNotUndoneMessage(const std::string& path) {
+    return "unable to write to file " + path + ", nor to put back what it held: part of the change may have been written";
+}
 
 std::string ChangedOnDiskMessage(const std::string& path) {
     return path + " has changed since it was loaded; open it again";
@@ -125,12 +139,22 @@ bool TEditor::WriteBytes(std::int32_t recordOffset, std::int32_t fieldOffset, co
         Dialogs.ShowMessage(ChangedOnDiskMessage(FileName));
         return false;
     }
-    const bool written = file->Seek(position) && file->Write(data, size);
-    if (!file->Close() || !written) {
+    // A write that fails half-way, or a close that fails after it, may leave
+    // some or all of the new bytes: the bytes read here are put back then, so
+    // the value is either all new or all old.
+    std::vector<std::uint8_t> earlier(size);
+    if (!file->Seek(position) || !file->Read(earlier.data(), size)) {
+        file->Close();
         Dialogs.ShowMessage(WriteFailedMessage(FileName));
         return false;
     }
-    return true;
+    const bool placed = file->Seek(position);
+    const bool written = placed && file->Write(data, size);
+    const bool closed = file->Close();
+    if (written && closed) return true;
+    const bool undone = !placed || PutBack(Files, FileName, position, earlier);
+    Dialogs.ShowMessage(undone ? WriteFailedMessage(FileName) : WriteNotUndoneMessage(FileName));
+    return false;
 }
 
 bool TEditor::BackupPrompt() {

@@ -19,6 +19,8 @@ inline constexpr const char* CopiedRecordSavedMessage = "Copied Record Saved";
 
 std::string OpenForWritingFailedMessage(const std::string& path);  // "unable to open file for writing <path>"
 std::string WriteFailedMessage(const std::string& path);          // "unable to write to file <path>"
+// A write that failed and whose earlier bytes could not be put back either.
+std::string WriteNotUndoneMessage(const std::string& path);
 std::string ChangedOnDiskMessage(const std::string& path);        // "<path> has changed since it was loaded; open it again"
 std::string BackupQuestion(const std::string& fileName, const std::string& backupName);
 
@@ -63,6 +65,8 @@ public:
     TSaveOutcome SaveRecord(int index, const TFormContents& form);
 
     // In-place writes at recordOffset + fieldOffset; report their own failures.
+    // A write or close that fails puts the earlier bytes back, so the file
+    // holds either all of the new bytes or none of them.
     bool WriteFloat(std::int32_t recordOffset, std::int32_t fieldOffset, float value);
     bool WriteByte(std::int32_t recordOffset, std::int32_t fieldOffset, std::uint8_t value);
 

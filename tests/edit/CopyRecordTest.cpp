@@ -107,10 +107,7 @@ TEST_F(CopyRecordTest, EveryFailingOperationLeavesTheFileWholeOrCopied) {
         EXPECT_NE(Dialogs.Shown.back(), "Copied Record Saved") << failAt;
         EXPECT_EQ(Dialogs.Shown.size(), 2u) << "one failure message, at " << failAt;
         const auto now = FileBytes();
-        // A write that fails half-way may leave part of the body; it is reported.
-        if (now != before && now != copied) {
-            EXPECT_EQ(Dialogs.Shown.back(), "unable to write to file " + Path) << failAt;
-        }
+        EXPECT_TRUE(now == before || now == copied) << "a failure at operation " << failAt << " left part of the body";
     }
 }
 
