@@ -2,21 +2,19 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
+#include "cli/CliCommands.h"
+#include "cli/CliSession.h"
 #include "data/CarRecord.h"
 #include "data/FieldCatalogue.h"
 #include "edit/Editor.h"
@@ -30,171 +28,8 @@ namespace ombrelux {
 
 namespace {
 
-using TJson = nlohmann::ordered_json;
-
-constexpr const char* ProgramName = "ombrelux-cli";
-
-// The tool reads and writes numbers with the full stop whatever the locale,
-// so that scripts get the same text everywhere.
-constexpr char Separator = '.';
-
-constexpr int RWDField = ValueFieldCount + RWDFlag;
-constexpr int FWDField = ValueFieldCount + FWDFlag;
-
-// Ends a command with `Status`; the message names the file where there is one.
-class ECliError : public Exception {
-public:
-    ECliError(int status, const std::string& message) : Exception(message), Status(status) {}
-    int Status;
-};
-
-// A tab or a line end inside a name or a path would break the
-// one-record-per-line output and the one-line errors.
-std::string EscapeControls(std::string_view text) {
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string result;
-    result.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            result += "\\x";
-            result += Hex[byte >> 4];
-            result += Hex[byte & 0xF];
-        } else {
-            result += c;
-        }
-    }
-    return result;
-}
-
-void PrintError(std::ostream& err, std::string_view message) {
-    err << ProgramName << ": " << EscapeControls(message) << '\n';
-}
-
-// The editor's messages that do not name the file get its path in front.
-std::string NamingFile(const std::string& path, const std::string& message) {
-    return message.find(path) == std::string::npos ? path + ": " + message : message;
-}
-
-std::string HexByte(std::uint8_t byte) {
-    static constexpr char Hex[] = "0123456789abcdef";
-    return {Hex[byte >> 4], Hex[byte & 0xF]};
-}
-
-std::string Plural(std::int64_t count, const char* noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
-// The backup question is answered by --backup. Messages are kept; all but
-// the two success messages report something that went wrong.
-class TCliDialogs : public TUserDialogs {
-public:
-    explicit TCliDialogs(bool backup) : Backup(backup) {}
-
-    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-    bool AskYesNo(const std::string&) override { return Backup; }
-
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> errors;
-        for (const auto& message : Messages) {
-            if (message == RecordSavedMessage || message == CopiedRecordSavedMessage) continue;
-            if (std::find(errors.begin(), errors.end(), message) == errors.end()) errors.push_back(message);
-        }
-        return errors;
-    }
-
-private:
-    bool Backup;
-    std::vector<std::string> Messages;
-};
-
-// One command's editor with the file loaded.
-class TSession {
-public:
-    TSession(const std::string& path, bool backup) : Path(path), Dialogs(backup), Editor(Dialogs) {
-        Editor.DecimalSeparator = Separator;
-        if (!Editor.OpenFile(path)) {
-            const auto errors = Dialogs.Errors();
-            throw ECliError(CliInputError,
-                            errors.empty() ? OpenForReadingFailedMessage(path) : NamingFile(path, errors.front()));
-        }
-    }
-
-    // Reports what the editor reported; `fallback` when it failed silently.
-    int Finish(std::ostream& err, bool succeeded, const std::string& fallback) const {
-        const auto errors = Dialogs.Errors();
-        for (const auto& message : errors) PrintError(err, NamingFile(Path, message));
-        if (errors.empty() && !succeeded) PrintError(err, fallback);
-        return errors.empty() && succeeded ? CliSuccess : CliInputError;
-    }
-
-    // CAR, FROM and TO: a 0-based index, or an internal name (as UTF-8,
-    // exact and case-sensitive) that names exactly one record. A text of
-    // digits only is always an index.
-    int FindCar(const std::string& car) const {
-        const std::int32_t count = Editor.RecordCount();
-        const bool digits =
-            !car.empty() && std::all_of(car.begin(), car.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (digits) {
-            std::int64_t index = 0;
-            const auto [end, error] = std::from_chars(car.data(), car.data() + car.size(), index);
-            if (error != std::errc() || end != car.data() + car.size() || index >= count)
-                throw ECliError(CliInputError, Path + ": no car with index " + car + " (the file holds " +
-                                                   Plural(count, "record") + ")");
-            return static_cast<int>(index);
-        }
-        std::vector<int> matches;
-        for (std::int32_t i = 0; i < count; ++i)
-            if (Windows1250ToUtf8(Editor.Records()[static_cast<std::size_t>(i)].InternalName()) == car)
-                matches.push_back(i);
-        if (matches.empty()) throw ECliError(CliInputError, Path + ": no car named \"" + car + "\"");
-        if (matches.size() > 1) {
-            std::string indices;
-            for (const int i : matches) indices += (indices.empty() ? "" : ", ") + std::to_string(i);
-            throw ECliError(CliInputError, Path + ": the name \"" + car + "\" names " +
-                                               Plural(static_cast<std::int64_t>(matches.size()), "record") + " (" +
-                                               indices + "); give an index");
-        }
-        return matches.front();
-    }
-
-    const CarRecord& Record(int index) const { return Editor.Records()[static_cast<std::size_t>(index)]; }
-    std::int64_t FileOffset(int index, int field) const {
-        return static_cast<std::int64_t>(Editor.RecordOffsets()[static_cast<std::size_t>(index)]) +
-               FieldRecordOffset(field);
-    }
-
-    const std::string Path;
-    TCliDialogs Dialogs;
-    TEditor Editor;
-};
-
-// The shortest decimal that reads back as the same float32, as a JSON number.
-// A decimal of at most 9 significant digits survives the trip through a
-// double, so the JSON writer prints the same digits back; whole numbers go
-// in as integers so that 1500 is written 1500.
-TJson ValueJson(float value) {
-    if (!std::isfinite(value)) return nullptr;
-    const std::string text = ShortestFloat32Text(value);
-    double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size())
-        throw Exception("cannot read back the number text \"" + text + "\"");
-    if (number == std::trunc(number) && std::fabs(number) < 9.0e18 && !(number == 0 && std::signbit(number)))
-        return static_cast<std::int64_t>(number);
-    return number;
-}
-
-std::string_view ClassName(TFieldClass fieldClass) {
-    return fieldClass == TFieldClass::Integer ? "integer" : "decimal";
-}
-
-void WriteJson(std::ostream& out, const TJson& json) {
-    out << json.dump(2, ' ', false, TJson::error_handler_t::replace) << '\n';
-}
-
 int ListCommand(const std::string& path, bool json, std::ostream& out) {
-    const TSession session(path, false);
+    const TCliSession session(path, false);
     const auto& editor = session.Editor;
     if (json) {
         TJson list = TJson::array();
@@ -216,7 +51,7 @@ int ListCommand(const std::string& path, bool json, std::ostream& out) {
 }
 
 int ShowCommand(const std::string& path, const std::string& car, bool json, std::ostream& out) {
-    const TSession session(path, false);
+    const TCliSession session(path, false);
     const int index = session.FindCar(car);
     const auto& record = session.Record(index);
     const std::array<int, FlagFieldCount> flags{RWDField, FWDField};
@@ -296,7 +131,7 @@ std::vector<TAssignment> ParseAssignments(const std::vector<std::string>& items,
 int SetCommand(const std::string& path, const std::string& car, const std::vector<std::string>& items, bool backup,
                std::ostream& out, std::ostream& err) {
     const auto assignments = ParseAssignments(items, path);
-    TSession session(path, backup);
+    TCliSession session(path, backup);
     const int index = session.FindCar(car);
     const CarRecord& record = session.Record(index);
     const TFormContents shown = session.Editor.ShowRecord(index);
@@ -364,7 +199,7 @@ int SetCommand(const std::string& path, const std::string& car, const std::vecto
 
 int CopyCommand(const std::string& path, const std::string& from, const std::string& to, bool backup,
                 std::ostream& err) {
-    TSession session(path, backup);
+    TCliSession session(path, backup);
     const int source = session.FindCar(from);
     const int destination = session.FindCar(to);
     if (source == destination)
@@ -377,22 +212,28 @@ int CopyCommand(const std::string& path, const std::string& from, const std::str
 }  // namespace
 
 int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Lists, shows and changes the car values of a vehicle file.", ProgramName};
+    CLI::App app{"Lists, shows, changes, compares, exports, imports and checks the car values of a vehicle file.",
+                 ProgramName};
     app.set_version_flag("--version", std::string(ProgramName) + " " + OMBRELUX_VERSION);
     app.require_subcommand(1);
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.footer(
         "CAR, FROM and TO are a 0-based record index or an internal name that names exactly one record.\n"
         "Numbers are read and written with \".\" as the decimal separator.\n"
-        "Exit status: 0 done, 1 wrong command line, 2 a problem with the file, a car, a field or a value.");
+        "Exit status: 0 done, 1 wrong command line, 2 a problem with a file, a car, a field or a value;\n"
+        "diff and check: 0 same or clean, 1 different or warnings, 2 any error, the command line's included.");
 
     std::string file;
     std::string car;
     std::string from;
     std::string to;
     std::vector<std::string> items;
+    std::string other;
+    std::string output;
     bool json = false;
     bool backup = false;
+    bool csv = false;
+    bool dryRun = false;
 
     auto* list = app.add_subcommand("list", "One line per record: index, file offset, list text");
     list->group("Commands");
@@ -419,6 +260,38 @@ int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
     copy->add_option("TO", to, "record index or internal name")->required();
     copy->add_flag("--backup", backup, "copy FILE to its .bak file before writing");
 
+    auto* diff =
+        app.add_subcommand("diff", "Every value, flag and byte in which two vehicle files differ, record by record");
+    diff->group("Commands");
+    diff->add_option("OLD", file, "vehicle file, for example the .bak file")->required();
+    diff->add_option("NEW", other, "vehicle file")->required();
+    diff->add_flag("--json", json, "a JSON object with the records that differ");
+
+    auto* exportTune = app.add_subcommand("export", "A tune document of the chosen cars (all by default), JSON or CSV");
+    exportTune->group("Commands");
+    exportTune->add_option("FILE", file, "vehicle file")->required();
+    exportTune->add_option("CAR", items, "record index or internal name");
+    exportTune->add_option("-o,--output", output, "write the document to this file instead of the standard output")
+        ->type_name("OUT");
+    exportTune->add_flag("--csv", csv, "CSV: a header row, then one row per car");
+
+    auto* importTune =
+        app.add_subcommand("import", "Writes the values of a tune document into the cars of the same name");
+    importTune->group("Commands");
+    importTune->add_option("FILE", file, "vehicle file")->required();
+    importTune->add_option("TUNE", other, "tune document, JSON or CSV, as export writes it")->required();
+    importTune->add_flag("--backup", backup, "copy FILE to its .bak file before writing");
+    importTune->add_flag("--dry-run", dryRun, "print what would change and write nothing");
+
+    auto* check = app.add_subcommand("check", "Warnings about values the game is unlikely to take; writes nothing");
+    check->group("Commands");
+    check->add_option("FILE", file, "vehicle file")->required();
+    check->add_flag("--json", json, "a JSON array of the warnings");
+
+    // diff and check give 1 for a finding, so their other failures are all 2.
+    const bool findings = !args.empty() && (args.front() == "diff" || args.front() == "check");
+    const int usageError = findings ? CliInputError : CliUsageError;
+
     // CLI11 takes the arguments last first.
     std::reverse(args.begin(), args.end());
     try {
@@ -430,7 +303,7 @@ int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
             return CliSuccess;
         }
         PrintError(err, error.what());
-        return CliUsageError;
+        return usageError;
     }
 
     int status = CliSuccess;
@@ -441,8 +314,16 @@ int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
             status = ShowCommand(file, car, json, out);
         else if (set->parsed())
             status = SetCommand(file, car, items, backup, out, err);
-        else
+        else if (copy->parsed())
             status = CopyCommand(file, from, to, backup, err);
+        else if (diff->parsed())
+            status = DiffCommand(file, other, json, out);
+        else if (exportTune->parsed())
+            status = ExportCommand(file, items, output, csv, out);
+        else if (importTune->parsed())
+            status = ImportCommand(file, other, backup, dryRun, out, err);
+        else
+            status = CheckCommand(file, json, out);
     } catch (const ECliError& error) {
         PrintError(err, error.Message());
         status = error.Status;

@@ -10,6 +10,9 @@ namespace ombrelux {
 inline constexpr int CliSuccess = 0;
 inline constexpr int CliUsageError = 1;  // the command line itself: command, option, argument count, FIELD=TEXT form
 inline constexpr int CliInputError = 2;  // the file, a car, a field name or a value
+// diff and check: the files differ, or there are warnings. Their every
+// failure, the command line's included, is CliInputError.
+inline constexpr int CliFindings = 1;
 
 // Runs ombrelux-cli on `args` (the arguments after the program name): the
 // results go to `out`, every error as one line to `err`. Numbers are written

@@ -121,6 +121,25 @@ TEST_F(CliProcessTest, SetWritesTheValueInPlace) {
     EXPECT_EQ(ReadFileBytes(Path), expected);
 }
 
+TEST_F(CliProcessTest, DiffAndCheckExitWithZeroOneOrTwo) {
+    const std::string copy = Dir.File("copy.bin");
+    std::filesystem::copy_file(Path, copy);
+    EXPECT_EQ(RunCliProcess(Dir, {"diff", Path, copy}).Status, 0);
+    EXPECT_EQ(RunCliProcess(Dir, {"check", copy}).Status, 0);
+
+    ASSERT_EQ(RunCliProcess(Dir, {"set", copy, "0", "Weight=0"}).Status, 0);
+    const auto diff = RunCliProcess(Dir, {"diff", Path, copy});
+    EXPECT_EQ(diff.Status, 1);
+    EXPECT_EQ(diff.Out, "0\tBolt Ace Coupe (fordtco)\tWeight\t1234 -> 0\t1234.7 -> 0\n");
+    const auto check = RunCliProcess(Dir, {"check", copy});
+    EXPECT_EQ(check.Status, 1);
+    EXPECT_EQ(check.Out, "0\tBolt Ace Coupe (fordtco)\tWeight\tWeight is 0, not above zero\n");
+
+    EXPECT_EQ(RunCliProcess(Dir, {"diff", Path, Dir.File("none.bin")}).Status, 2);
+    EXPECT_EQ(RunCliProcess(Dir, {"diff", Path}).Status, 2);
+    EXPECT_EQ(RunCliProcess(Dir, {"check", Dir.File("none.bin")}).Status, 2);
+}
+
 // File permissions bind only a user other than root.
 class CliUnprivilegedTest : public CliProcessTest {
 protected:
@@ -152,6 +171,24 @@ TEST_F(CliUnprivilegedTest, ReadOnlyFileIsReportedAndUnchanged) {
     EXPECT_EQ(copy.Status, 2);
     EXPECT_EQ(copy.Err, "ombrelux-cli: unable to open file for writing " + Path + "\n");
     EXPECT_EQ(ReadFileBytes(Path), before);
+}
+
+TEST_F(CliUnprivilegedTest, ImportIntoAReadOnlyFileIsReportedAndUnchanged) {
+    const std::string tune = Dir.File("tune.csv");
+    std::ofstream(tune, std::ios::binary) << "name,Weight,Gears\r\nalfa,1300,5\r\n";
+    chmod(Path.c_str(), 0444);
+    const auto before = ReadFileBytes(Path);
+    const auto run = RunAsNobody({"import", Path, tune});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for writing " + Path + "\n");
+    EXPECT_EQ(ReadFileBytes(Path), before);
+
+    // The folder is root's: no tune can be written into it.
+    const auto exported = RunAsNobody({"export", Path, "-o", Dir.File("out.json")});
+    EXPECT_EQ(exported.Status, 2);
+    EXPECT_EQ(exported.Err, "ombrelux-cli: unable to open file for writing " + Dir.File("out.json") + "\n");
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("out.json")));
 }
 
 TEST_F(CliUnprivilegedTest, UnreadableFileIsReported) {

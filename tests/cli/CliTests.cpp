@@ -15,36 +15,18 @@
 #include <nlohmann/json.hpp>
 
 #include "data/FieldCatalogue.h"
-#include "support/TempDir.h"
-#include "support/VehicleFileBuilder.h"
+#include "CliTestSupport.h"
 
 namespace ombrelux {
 namespace {
 
+using test::Lines;
 using test::ReadFileBytes;
+using test::RunTool;
+using test::TRun;
 using test::TTempDir;
 using test::TVehicleFileBuilder;
-using Bytes = std::vector<std::uint8_t>;
-
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TRun RunTool(std::vector<std::string> args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunCli(std::move(args), out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using Bytes = test::Bytes;
 
 // Offsets at which two files of the same size differ.
 std::vector<std::size_t> Differences(const Bytes& before, const Bytes& after) {
@@ -60,36 +42,7 @@ Bytes Slice(const Bytes& bytes, std::size_t first, std::size_t count) {
             bytes.begin() + static_cast<std::ptrdiff_t>(first + count)};
 }
 
-// Three cars of 1784 bytes at file offsets 8, 1792 and 3576.
-class CliTest : public ::testing::Test {
-protected:
-    CliTest() {
-        Builder.AddCar("fordtco");
-        Builder.AddCar("alfa");
-        Builder.AddCar("custom");
-    }
-
-    void Save() { Builder.Save(Path); }
-    Bytes File() const { return ReadFileBytes(Path); }
-
-    // An error: status, nothing on stdout, one line on stderr that names the file.
-    void ExpectError(const TRun& run, int status, const std::string& what) const {
-        EXPECT_EQ(run.Status, status) << what;
-        EXPECT_EQ(run.Out, "") << what;
-        EXPECT_EQ(Lines(run.Err).size(), 1u) << what << ": " << run.Err;
-        EXPECT_EQ(run.Err.rfind("ombrelux-cli: ", 0), 0u) << what << ": " << run.Err;
-        EXPECT_TRUE(run.Err.ends_with("\n")) << what;
-    }
-    void ExpectFileError(const TRun& run, const std::string& what) const {
-        ExpectError(run, CliInputError, what);
-        EXPECT_NE(run.Err.find(Path), std::string::npos) << what << ": " << run.Err;
-    }
-
-    TTempDir Dir;
-    const std::string Path = Dir.File("cars.bin");
-    const std::string BackupPath = Dir.File("cars.bak");
-    TVehicleFileBuilder Builder;
-};
+using CliTest = test::TCliFixture;
 
 TEST_F(CliTest, ListShowsIndexOffsetAndListText) {
     Save();
@@ -202,6 +155,15 @@ TEST_F(CliTest, ShowJsonGivesTextShortestValueAndBits) {
                                           {"checked", false},
                                           {"value", 2},
                                           {"bits", "02"}}));
+}
+
+// 1.0000637 as float32 goes through a double as 1.0000637000000001.
+TEST_F(CliTest, ShowJsonValueIsTheShortestWhereADoubleWouldPrintMore) {
+    Builder.SetFloat(0, 48, 1.0000637f);
+    Save();
+    const TRun run = RunTool({"show", Path, "0", "--json"});
+    ASSERT_EQ(run.Status, CliSuccess) << run.Err;
+    EXPECT_NE(run.Out.find("\"value\": 1.0000637,"), std::string::npos) << run.Out;
 }
 
 TEST_F(CliTest, SetChangesExactlyTheFourBytesOfTheValue) {
@@ -454,7 +416,8 @@ TEST_F(CliTest, VersionAndHelp) {
 
     const TRun help = RunTool({"--help"});
     EXPECT_EQ(help.Status, CliSuccess);
-    for (const char* command : {"list", "show", "set", "copy"}) EXPECT_NE(help.Out.find(command), std::string::npos);
+    for (const char* command : {"list", "show", "set", "copy", "diff", "export", "import", "check"})
+        EXPECT_NE(help.Out.find(command), std::string::npos) << command;
     const TRun setHelp = RunTool({"set", "--help"});
     EXPECT_EQ(setHelp.Status, CliSuccess);
     EXPECT_NE(setHelp.Out.find("FIELD=TEXT"), std::string::npos);

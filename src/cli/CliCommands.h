@@ -1,0 +1,27 @@
+#pragma once
+
+// The commands of ombrelux-cli that compare, share and check tunes. Each
+// returns the exit status; errors are thrown as ECliError (CliSession.h).
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace ombrelux {
+
+// Compares two vehicle files record by record, by index.
+int DiffCommand(const std::string& oldPath, const std::string& newPath, bool json, std::ostream& out);
+
+// The tune document of the chosen cars (all when none is named) to `out`,
+// or to the file `output`.
+int ExportCommand(const std::string& path, const std::vector<std::string>& cars, const std::string& output, bool csv,
+                  std::ostream& out);
+
+// Applies the tune document at `tunePath` by internal name.
+int ImportCommand(const std::string& path, const std::string& tunePath, bool backup, bool dryRun, std::ostream& out,
+                  std::ostream& err);
+
+// Warnings about values the game is unlikely to take; never writes.
+int CheckCommand(const std::string& path, bool json, std::ostream& out);
+
+}  // namespace ombrelux

@@ -1,0 +1,148 @@
+// ombrelux-cli import: a tune document applied to a vehicle file by name.
+
+#include <bit>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "cli/CliCommands.h"
+#include "cli/CliSession.h"
+#include "cli/TuneDocument.h"
+#include "data/VehicleLoader.h"
+#include "platform/FileSystem.h"
+
+namespace ombrelux {
+
+namespace {
+
+// Far beyond the tune of every car of a file; a larger file is not a tune.
+constexpr std::int64_t MaxTuneSize = std::int64_t{16} * 1024 * 1024;
+
+std::string ReadTuneFile(const std::string& tunePath) {
+    auto file = SystemFileSystem().Open(tunePath, TOpenMode::Read);
+    if (!file) throw ECliError(CliInputError, OpenForReadingFailedMessage(tunePath));
+    const std::int64_t size = file->Size();
+    if (size > MaxTuneSize)
+        throw ECliError(CliInputError,
+                        tunePath + ": " + std::to_string(size) + " bytes is too large for a tune document");
+    std::string text(static_cast<std::size_t>(size < 0 ? 0 : size), '\0');
+    if (size < 0 || (size > 0 && !file->Read(text.data(), text.size())))
+        throw ECliError(CliInputError, "unable to read " + tunePath);
+    file->Close();
+    return text;
+}
+
+// One field whose stored bits differ from the tune's: the record as it would
+// be with only this field changed.
+struct TChange {
+    int Index;
+    int Field;
+    CarRecord After;
+};
+
+std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+// The record of every car of the tune: each name must name exactly one.
+std::vector<int> MatchCars(const TCliSession& session, const TTuneDocument& document, const std::string& tunePath) {
+    std::vector<int> indices;
+    std::string problems;
+    for (const auto& car : document.Cars) {
+        const std::vector<int> matches = session.RecordsNamed(car.Name);
+        const std::string named = "\"" + car.Name + "\" (" + car.Place + " of " + tunePath + ")";
+        if (matches.size() == 1) {
+            indices.push_back(matches.front());
+            continue;
+        }
+        std::string problem = named + " names no car";
+        if (!matches.empty()) {
+            std::string list;
+            for (const int index : matches) list += (list.empty() ? "" : ", ") + std::to_string(index);
+            problem =
+                named + " names " + Plural(static_cast<std::int64_t>(matches.size()), "record") + " (" + list + ")";
+        }
+        problems += (problems.empty() ? "" : "; ") + problem;
+    }
+    if (!problems.empty()) throw ECliError(CliInputError, session.Path + ": " + problems + "; nothing was written");
+    return indices;
+}
+
+std::vector<TChange> Changes(const TCliSession& session, const TTuneDocument& document,
+                             const std::vector<int>& indices) {
+    std::vector<TChange> changes;
+    for (std::size_t car = 0; car < document.Cars.size(); ++car) {
+        const TTuneCar& tune = document.Cars[car];
+        const int index = indices[car];
+        const CarRecord& record = session.Record(index);
+        for (int field = 0; field < ValueFieldCount; ++field) {
+            const auto& value = tune.Values[static_cast<std::size_t>(field)];
+            const std::int32_t offset = FieldRecordOffset(field);
+            if (!value || Bits(*value) == Bits(record.FloatAt(offset))) continue;
+            TChange change{index, field, record};
+            change.After.SetFloat(offset, *value);
+            changes.push_back(change);
+        }
+        for (const int field : {RWDField, FWDField}) {
+            const auto& flag = tune.Flags[static_cast<std::size_t>(field - ValueFieldCount)];
+            const std::int32_t offset = FieldRecordOffset(field);
+            if (!flag || *flag == record.ByteAt(offset)) continue;
+            TChange change{index, field, record};
+            change.After.SetByte(offset, *flag);
+            changes.push_back(change);
+        }
+    }
+    return changes;
+}
+
+std::string ChangeLine(const TCliSession& session, const TChange& change) {
+    return std::to_string(change.Index) + '\t' + EscapeControls(session.ListText(change.Index)) + '\t' +
+           FieldChangeText(session.Record(change.Index), change.After, change.Field) + '\n';
+}
+
+int OffsetIndex(int field) {
+    return field < ValueFieldCount ? ValueFields[static_cast<std::size_t>(field)].OffsetIndex
+                                   : FlagFields[static_cast<std::size_t>(field - ValueFieldCount)].OffsetIndex;
+}
+
+}  // namespace
+
+int ImportCommand(const std::string& path, const std::string& tunePath, bool backup, bool dryRun, std::ostream& out,
+                  std::ostream& err) {
+    const std::string text = ReadTuneFile(tunePath);
+    TTuneDocument document;
+    try {
+        document = ReadTuneDocument(text);
+    } catch (const ETuneError& error) {
+        throw ECliError(CliInputError, tunePath + ": " + error.Message());
+    }
+
+    TCliSession session(path, backup);
+    const std::vector<int> indices = MatchCars(session, document, tunePath);
+    const std::vector<TChange> changes = Changes(session, document, indices);
+    if (dryRun) {
+        for (const auto& change : changes) out << ChangeLine(session, change);
+        return CliSuccess;
+    }
+    if (changes.empty()) return CliSuccess;
+
+    if (!session.Editor.BackupPrompt()) return session.Finish(err, false, path + ": nothing was written");
+    bool written = true;
+    for (const auto& change : changes) {
+        const std::int32_t recordOffset = session.RecordOffset(change.Index);
+        const std::int32_t fieldOffset =
+            session.Editor.FieldOffsets[static_cast<std::size_t>(OffsetIndex(change.Field))];
+        const std::int32_t offset = FieldRecordOffset(change.Field);
+        written = change.Field < ValueFieldCount
+                      ? session.Editor.WriteFloat(recordOffset, fieldOffset, change.After.FloatAt(offset))
+                      : session.Editor.WriteByte(recordOffset, fieldOffset, change.After.ByteAt(offset));
+        if (!written) break;
+        out << ChangeLine(session, change);
+    }
+    // The writers change the file only: the records are read again so that
+    // the editor holds what the file now holds.
+    const bool reloaded = session.Editor.LoadFile(path);
+    return session.Finish(err, written && reloaded, path + ": the tune was not written whole");
+}
+
+}  // namespace ombrelux

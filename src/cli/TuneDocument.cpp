@@ -1,0 +1,441 @@
+#include "cli/TuneDocument.h"
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include <csv.h>
+#include <nlohmann/json.hpp>
+
+#include "cli/CliSession.h"
+#include "platform/NumberText.h"
+
+namespace ombrelux {
+
+namespace {
+
+// The document as read: numbers with a fraction or an exponent are already
+// rounded to float32 (held exactly in the double), whole numbers are integers.
+using TReadJson = nlohmann::ordered_json;
+
+// The tune's shape is four levels deep; anything far deeper is no tune.
+constexpr std::size_t MaxJsonDepth = 32;
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
+    return text;
+}
+
+std::string Member(const std::string& place, std::string_view key) {
+    return place.empty() ? std::string(key) : place + "." + std::string(key);
+}
+
+std::string Element(const std::string& place, std::size_t index) { return place + "[" + std::to_string(index) + "]"; }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// Builds the document tree from nlohmann's events so that every number with
+// a fraction or an exponent is read from its own text straight to float32:
+// through a double first, a value half-way between two float32 could round
+// differently. Knows the place of every value for its messages.
+class TTuneJsonReader final : public nlohmann::json_sax<TReadJson> {
+public:
+    TReadJson Root;
+    std::string Place;
+    std::string Problem;
+
+    bool null() override { return Add(nullptr); }
+    bool boolean(bool value) override { return Add(value); }
+    bool number_integer(number_integer_t value) override { return Add(value); }
+    bool number_unsigned(number_unsigned_t value) override { return Add(value); }
+
+    bool number_float(number_float_t, const string_t& raw) override {
+        // The lexer writes the locale's decimal point into the number's text.
+        std::string text = raw;
+        for (char& c : text)
+            if (!(c >= '0' && c <= '9') && c != '-' && c != '+' && c != 'e' && c != 'E') c = '.';
+        try {
+            return Add(static_cast<double>(StrToFloat32(text, '.')));
+        } catch (const EConvertError& error) {
+            return Fail(NextPlace(), error.Message());
+        }
+    }
+
+    bool string(string_t& value) override { return Add(value); }
+    bool binary(binary_t&) override { return Fail(NextPlace(), "binary values are not JSON"); }
+
+    bool start_object(std::size_t) override { return Open(TReadJson::object()); }
+    bool key(string_t& key) override {
+        if (Stack.back().Value->contains(key)) return Fail(Member(Stack.back().Place, key), "given more than once");
+        Key = key;
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(TReadJson::array()); }
+    bool end_array() override { return Close(); }
+
+    bool parse_error(std::size_t, const std::string& lastToken, const nlohmann::json::exception& error) override {
+        // 406: a number beyond even the double range.
+        if (error.id == 406)
+            return Fail(NextPlace(), "'" + lastToken + "' is out of the range of a 32-bit floating point value");
+        std::string message = error.what();
+        const auto bracket = message.find("] ");
+        if (bracket != std::string::npos) message.erase(0, bracket + 2);
+        return Fail("", message);
+    }
+
+private:
+    struct TLevel {
+        TReadJson* Value;
+        std::string Place;
+    };
+
+    std::string NextPlace() const {
+        if (Stack.empty()) return "";
+        const TLevel& top = Stack.back();
+        return top.Value->is_object() ? Member(top.Place, Key) : Element(top.Place, top.Value->size());
+    }
+
+    // Puts `value` where the document has reached.
+    TReadJson* Put(TReadJson&& value) {
+        if (Stack.empty()) {
+            Root = std::move(value);
+            return &Root;
+        }
+        TReadJson& top = *Stack.back().Value;
+        if (top.is_array()) {
+            top.push_back(std::move(value));
+            return &top.back();
+        }
+        TReadJson& slot = top[Key];
+        slot = std::move(value);
+        return &slot;
+    }
+
+    bool Add(TReadJson&& value) {
+        Put(std::move(value));
+        return true;
+    }
+
+    bool Open(TReadJson&& container) {
+        if (Stack.size() >= MaxJsonDepth) return Fail(NextPlace(), "nested too deeply");
+        std::string place = NextPlace();
+        TReadJson* value = Put(std::move(container));
+        Stack.push_back({value, std::move(place)});
+        return true;
+    }
+
+    bool Close() {
+        Stack.pop_back();
+        return true;
+    }
+
+    bool Fail(std::string place, std::string problem) {
+        Place = std::move(place);
+        Problem = std::move(problem);
+        return false;
+    }
+
+    std::vector<TLevel> Stack;
+    std::string Key;
+};
+
+std::string Described(const TReadJson& value) {
+    switch (value.type()) {
+        case TReadJson::value_t::null:
+            return "null";
+        case TReadJson::value_t::boolean:
+            return "a boolean";
+        case TReadJson::value_t::string:
+            return "a string";
+        case TReadJson::value_t::array:
+            return "an array";
+        case TReadJson::value_t::object:
+            return "an object";
+        default:
+            return "a number";
+    }
+}
+
+[[noreturn]] void WrongType(const std::string& place, const std::string& expected, const TReadJson& value) {
+    throw ETuneError(place, "expected " + expected + ", found " + Described(value));
+}
+
+// Whole numbers are converted once, from the exact integer; the others were
+// rounded to float32 when they were read.
+float JsonFloat(const TReadJson& value) {
+    if (value.is_number_unsigned()) return static_cast<float>(value.get<std::uint64_t>());
+    if (value.is_number_integer()) return static_cast<float>(value.get<std::int64_t>());
+    return static_cast<float>(value.get<double>());
+}
+
+void ReadJsonFields(const TReadJson& fields, const std::string& place, TTuneCar& car) {
+    if (!fields.is_object()) WrongType(place, "an object", fields);
+    for (const auto& [key, value] : fields.items()) {
+        const std::string fieldPlace = Member(place, key);
+        const auto field = FindField(key);
+        if (!field) throw ETuneError(fieldPlace, "unknown field");
+        if (*field < ValueFieldCount) {
+            if (!value.is_number()) WrongType(fieldPlace, "a number", value);
+            car.Values[static_cast<std::size_t>(*field)] = JsonFloat(value);
+        } else {
+            const double number = value.is_number() ? value.get<double>() : -1;
+            if (number != 0 && number != 1) throw ETuneError(fieldPlace, "expected 0 or 1, found " + value.dump());
+            car.Flags[static_cast<std::size_t>(*field - ValueFieldCount)] = number == 1 ? 1 : 0;
+        }
+    }
+}
+
+TTuneCar ReadJsonCar(const TReadJson& value, const std::string& place) {
+    if (!value.is_object()) WrongType(place, "an object", value);
+    TTuneCar car;
+    car.Place = place;
+    bool named = false;
+    const TReadJson* fields = nullptr;
+    for (const auto& [key, member] : value.items()) {
+        const std::string memberPlace = Member(place, key);
+        if (key == "name" || key == "text") {
+            if (!member.is_string()) WrongType(memberPlace, "a string", member);
+            (key == "name" ? car.Name : car.Text) = member.get<std::string>();
+            named = named || key == "name";
+        } else if (key == "fields") {
+            fields = &member;
+        } else {
+            throw ETuneError(memberPlace, "unknown key");
+        }
+    }
+    if (!named) throw ETuneError(Member(place, "name"), "missing");
+    if (fields == nullptr) throw ETuneError(Member(place, "fields"), "missing");
+    ReadJsonFields(*fields, Member(place, "fields"), car);
+    return car;
+}
+
+// A tune applies by name, so a name listed twice would set a car twice.
+void CheckNamesUnique(const TTuneDocument& document, const char* namePlace) {
+    std::map<std::string, const TTuneCar*> seen;
+    for (const auto& car : document.Cars) {
+        const auto [earlier, added] = seen.emplace(car.Name, &car);
+        if (!added)
+            throw ETuneError(car.Place + namePlace,
+                             "the car " + Quoted(car.Name) + " is listed already at " + earlier->second->Place);
+    }
+}
+
+// libcsv hands over the cells and the ends of the rows; the reader notes the
+// line each row starts on, for the messages.
+struct TCsvRow {
+    std::vector<std::optional<std::string>> Cells;  // nullopt: an empty cell without quotes
+    int Line = 0;
+};
+
+class TCsvReader {
+public:
+    TCsvReader() {
+        // Strict: a quote inside a cell without quotes, anything between a
+        // closing quote and the next comma, or a quote left open is an error.
+        if (csv_init(&Parser, CSV_STRICT | CSV_STRICT_FINI | CSV_EMPTY_IS_NULL) != 0)
+            throw Exception("cannot start the CSV reader");
+        // Blanks belong to their cell (RFC 4180), so names stay exact.
+        csv_set_space_func(&Parser, [](unsigned char) { return 0; });
+    }
+    ~TCsvReader() { csv_free(&Parser); }
+    TCsvReader(const TCsvReader&) = delete;
+    TCsvReader& operator=(const TCsvReader&) = delete;
+
+    // Fed a byte at a time so that an error and every row know their line;
+    // a tune document is small.
+    std::vector<TCsvRow> Read(std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (!InRow && c != '\r' && c != '\n') {
+                InRow = true;
+                Row.Line = Line;
+            }
+            if (csv_parse(&Parser, &c, 1, EndOfCell, EndOfRow, this) != 1) Fail(Line);
+            const bool lineBreak = c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+            if (lineBreak) ++Line;
+        }
+        // Only a quoted cell left open fails here: name the line it opened on.
+        if (csv_fini(&Parser, EndOfCell, EndOfRow, this) != 0) Fail(Row.Line);
+        return std::move(Rows);
+    }
+
+private:
+    static void EndOfCell(void* cell, std::size_t size, void* data) {
+        auto& row = static_cast<TCsvReader*>(data)->Row;
+        if (cell == nullptr)
+            row.Cells.emplace_back();
+        else
+            row.Cells.emplace_back(std::string(static_cast<const char*>(cell), size));
+    }
+
+    static void EndOfRow(int, void* data) {
+        auto& reader = *static_cast<TCsvReader*>(data);
+        reader.Rows.push_back(std::move(reader.Row));
+        reader.Row = TCsvRow{};
+        reader.InRow = false;
+    }
+
+    [[noreturn]] void Fail(int line) {
+        const int error = csv_error(&Parser);
+        const std::string problem =
+            error == CSV_EPARSE ? "a quote out of place, or a quoted cell left open" : std::string(csv_strerror(error));
+        throw ETuneError("line " + std::to_string(line) + ", column " + std::to_string(Row.Cells.size() + 1), problem);
+    }
+
+    csv_parser Parser{};
+    std::vector<TCsvRow> Rows;
+    TCsvRow Row;
+    bool InRow = false;
+    int Line = 1;
+};
+
+std::string CsvPlace(int line, std::size_t column, std::string_view heading) {
+    return "line " + std::to_string(line) + ", column " + std::to_string(column + 1) + " (" + std::string(heading) +
+           ")";
+}
+
+std::string CsvQuoted(std::string_view text) {
+    std::string quoted(csv_write(nullptr, 0, text.data(), text.size()), '\0');
+    csv_write(quoted.data(), quoted.size(), text.data(), text.size());
+    return quoted;
+}
+
+}  // namespace
+
+TTuneDocument ReadTuneDocument(std::string_view text) {
+    const std::string_view body = WithoutByteOrderMark(text);
+    const auto first = body.find_first_not_of(" \t\r\n");
+    if (first != std::string_view::npos && (body[first] == '{' || body[first] == '[')) return ReadTuneJson(body);
+    return ReadTuneCsv(body);
+}
+
+TTuneDocument ReadTuneJson(std::string_view text) {
+    TTuneJsonReader reader;
+    const std::string_view body = WithoutByteOrderMark(text);
+    if (!TReadJson::sax_parse(body.begin(), body.end(), &reader)) throw ETuneError(reader.Place, reader.Problem);
+    const TReadJson& root = reader.Root;
+    if (!root.is_object()) WrongType("", "a JSON object", root);
+
+    // The format first, so that some other JSON document is told so plainly.
+    const auto format = root.find("format");
+    if (format == root.end()) throw ETuneError("format", "missing: this is no ombrelux-tune document");
+    if (!format->is_string() || *format != TuneFormat)
+        throw ETuneError("format", "expected " + Quoted(TuneFormat) + ", found " + format->dump());
+    const auto version = root.find("version");
+    if (version == root.end()) throw ETuneError("version", "missing");
+    if (!version->is_number_integer() || *version != TuneVersion)
+        throw ETuneError(
+            "version", version->dump() + " is not a version this program reads (" + std::to_string(TuneVersion) + ")");
+    for (const auto& [key, value] : root.items())
+        if (key != "format" && key != "version" && key != "cars") throw ETuneError(key, "unknown key");
+    const auto cars = root.find("cars");
+    if (cars == root.end()) throw ETuneError("cars", "missing");
+    if (!cars->is_array()) WrongType("cars", "an array", *cars);
+
+    TTuneDocument document;
+    for (std::size_t i = 0; i < cars->size(); ++i) document.Cars.push_back(ReadJsonCar((*cars)[i], Element("cars", i)));
+    CheckNamesUnique(document, ".name");
+    return document;
+}
+
+TTuneDocument ReadTuneCsv(std::string_view text) {
+    const std::vector<TCsvRow> rows = TCsvReader().Read(WithoutByteOrderMark(text));
+    if (rows.empty()) throw ETuneError("line 1", "no header row: the document is empty");
+
+    // The header: "name", then any of the fields, each once.
+    const TCsvRow& header = rows.front();
+    std::vector<std::string> headings;
+    std::vector<int> fields;
+    for (std::size_t column = 0; column < header.Cells.size(); ++column) {
+        const std::string heading = header.Cells[column].value_or("");
+        const std::string place = "line " + std::to_string(header.Line) + ", column " + std::to_string(column + 1);
+        if (column == 0) {
+            if (heading != "name") throw ETuneError(place, "expected \"name\", found " + Quoted(heading));
+        } else {
+            const auto field = FindField(heading);
+            if (!field) throw ETuneError(place, "unknown field " + Quoted(heading));
+            for (std::size_t earlier = 1; earlier < column; ++earlier)
+                if (headings[earlier] == heading) throw ETuneError(place, "field " + heading + " is given twice");
+            fields.push_back(*field);
+        }
+        headings.push_back(heading);
+    }
+
+    TTuneDocument document;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const TCsvRow& row = rows[r];
+        if (row.Cells.size() != header.Cells.size())
+            throw ETuneError("line " + std::to_string(row.Line),
+                             Plural(static_cast<std::int64_t>(row.Cells.size()), "column") + ", the header has " +
+                                 std::to_string(header.Cells.size()));
+        TTuneCar car;
+        car.Place = "line " + std::to_string(row.Line);
+        if (!row.Cells[0]) throw ETuneError(CsvPlace(row.Line, 0, "name"), "missing");
+        car.Name = *row.Cells[0];
+        for (std::size_t column = 1; column < row.Cells.size(); ++column) {
+            const auto& cell = row.Cells[column];
+            if (!cell || cell->empty()) continue;
+            const int field = fields[column - 1];
+            const std::string place = CsvPlace(row.Line, column, headings[column]);
+            if (field < ValueFieldCount) {
+                float value = 0;
+                try {
+                    value = StrToFloat32(*cell, '.');
+                } catch (const EConvertError& error) {
+                    throw ETuneError(place, error.Message());
+                }
+                if (!std::isfinite(value)) throw ETuneError(place, "'" + *cell + "' is not a finite number");
+                car.Values[static_cast<std::size_t>(field)] = value;
+            } else {
+                if (*cell != "0" && *cell != "1") throw ETuneError(place, "expected 0 or 1, found " + Quoted(*cell));
+                car.Flags[static_cast<std::size_t>(field - ValueFieldCount)] = *cell == "1" ? 1 : 0;
+            }
+        }
+        document.Cars.push_back(std::move(car));
+    }
+    CheckNamesUnique(document, ", column 1 (name)");
+    return document;
+}
+
+std::string TuneJsonText(const TTuneDocument& document) {
+    TJson cars = TJson::array();
+    for (const auto& car : document.Cars) {
+        TJson fields = TJson::object();
+        for (int field = 0; field < FieldCount; ++field) {
+            const auto position = static_cast<std::size_t>(field);
+            if (field < ValueFieldCount) {
+                if (car.Values[position]) fields[std::string(FieldName(field))] = ValueJson(*car.Values[position]);
+            } else if (car.Flags[position - ValueFieldCount]) {
+                fields[std::string(FieldName(field))] = *car.Flags[position - ValueFieldCount];
+            }
+        }
+        cars.push_back({{"name", car.Name}, {"text", car.Text}, {"fields", std::move(fields)}});
+    }
+    const TJson json = {{"format", TuneFormat}, {"version", TuneVersion}, {"cars", std::move(cars)}};
+    return json.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n";
+}
+
+std::string TuneCsvText(const TTuneDocument& document) {
+    std::string text = "name";
+    for (int field = 0; field < FieldCount; ++field) text += "," + std::string(FieldName(field));
+    text += "\r\n";
+    for (const auto& car : document.Cars) {
+        text += CsvQuoted(car.Name);
+        for (int field = 0; field < FieldCount; ++field) {
+            const auto position = static_cast<std::size_t>(field);
+            text += ',';
+            if (field < ValueFieldCount) {
+                if (car.Values[position]) text += ShortestFloat32Text(*car.Values[position]);
+            } else if (car.Flags[position - ValueFieldCount]) {
+                text += std::to_string(*car.Flags[position - ValueFieldCount]);
+            }
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+}  // namespace ombrelux

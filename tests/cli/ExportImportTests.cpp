@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "CliTestSupport.h"
+#include "cli/Cli.h"
+#include "data/FieldCatalogue.h"
+
+namespace ombrelux {
+namespace {
+
+using test::Lines;
+using test::ReadFileBytes;
+using test::ReadText;
+using test::RunTool;
+using test::TRun;
+using test::TVehicleFileBuilder;
+using test::WriteText;
+using Bytes = test::Bytes;
+
+// The 4 bytes of a value (or the byte of a flag) of the record at `recordOffset`.
+Bytes FieldBytes(const Bytes& file, std::int32_t recordOffset, int field) {
+    const auto first = static_cast<std::size_t>(recordOffset + FieldRecordOffset(field));
+    return {file.begin() + static_cast<std::ptrdiff_t>(first),
+            file.begin() + static_cast<std::ptrdiff_t>(first + (field < ValueFieldCount ? 4 : 1))};
+}
+
+class ExportImportTest : public test::TCliFixture {
+protected:
+    std::string Tune(const std::string& name) const { return Dir.File(name); }
+
+    // Exports `args` to a tune file and gives its path.
+    std::string Export(const std::string& name, std::vector<std::string> args) {
+        const std::string path = Tune(name);
+        args.insert(args.begin(), {std::string("export"), Path});
+        args.insert(args.end(), {std::string("-o"), path});
+        const TRun run = RunTool(args);
+        EXPECT_EQ(run.Status, CliSuccess) << run.Err;
+        EXPECT_EQ(run.Out, "");
+        return path;
+    }
+};
+
+TEST_F(ExportImportTest, ExportThenImportIntoTheSameFileWritesNothing) {
+    Builder.SetFloat(1, 44, 1234.7f).SetFloat(2, 136, -0.0f).SetFloat(0, 88, std::numeric_limits<float>::denorm_min());
+    Save();
+    const Bytes before = File();
+    for (const bool csv : {false, true}) {
+        std::vector<std::string> args;
+        if (csv) args.push_back("--csv");
+        const std::string tune = Export(csv ? "all.csv" : "all.json", args);
+        const TRun run = RunTool({"import", Path, tune, "--backup"});
+        EXPECT_EQ(run.Status, CliSuccess) << run.Err;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(File(), before);
+        EXPECT_FALSE(std::filesystem::exists(BackupPath)) << "nothing written, so no backup either";
+    }
+}
+
+TEST_F(ExportImportTest, ImportRestoresWhatSetChanged) {
+    Save();
+    const Bytes original = File();
+    for (const bool csv : {false, true}) {
+        std::vector<std::string> args;
+        if (csv) args.push_back("--csv");
+        const std::string tune = Export(csv ? "tune.csv" : "tune.json", args);
+        ASSERT_EQ(RunTool({"set", Path, "alfa", "Weight=1300", "Wheelbase=4.25", "FWDonoff=0"}).Status, CliSuccess);
+        ASSERT_EQ(RunTool({"set", Path, "0", "Gears=12.5", "RWDonoff=0"}).Status, CliSuccess);
+
+        const TRun run = RunTool({"import", Path, tune});
+        EXPECT_EQ(run.Status, CliSuccess) << run.Err;
+        EXPECT_EQ(run.Out,
+                  "0\tBolt Ace Coupe (fordtco)\tGears\t12 -> 3\t12.5 -> 3\n"
+                  "0\tBolt Ace Coupe (fordtco)\tRWDonoff\tunchecked -> checked\t0 -> 1\n"
+                  "1\tCaesar 8C 2300 Racing (alfa)\tWeight\t1300 -> 1389\t1300 -> 1389.0375\n"
+                  "1\tCaesar 8C 2300 Racing (alfa)\tWheelbase\t4.25 -> 4.1625\t4.25 -> 4.1625\n"
+                  "1\tCaesar 8C 2300 Racing (alfa)\tFWDonoff\tunchecked -> checked\t0 -> 1\n");
+        EXPECT_EQ(File(), original) << (csv ? "CSV" : "JSON");
+    }
+}
+
+// B holds the cars of A in another order, with other values, beside a car
+// of its own: every value of A's cars, whatever its bits, lands in B's car of
+// the same name, and nothing else of B changes.
+TEST_F(ExportImportTest, ExportFromAImportIntoBCopiesTheValuesBitForBit) {
+    const float odd[] = {-0.0f,
+                         std::numeric_limits<float>::denorm_min(),
+                         std::numeric_limits<float>::max(),
+                         0.1f,
+                         1234.7f,
+                         1.0000637f,
+                         3e-39f,
+                         -123456792.0f};
+    for (int field = 0; field < ValueFieldCount; ++field)
+        Builder.SetFloat(
+            1, FieldRecordOffset(field),
+            field < 8 ? odd[field] : std::bit_cast<float>(0x40000000u + 0x1357u * static_cast<unsigned>(field)));
+    Builder.SetByte(1, 547, 0).SetByte(1, 428, 1).SetFloat(2, 44, 5e-45f);
+    Save();
+    const Bytes a = File();
+
+    TVehicleFileBuilder other;
+    other.AddCar("custom");
+    other.AddCar("mine");
+    other.AddCar("alfa");
+    other.AddCar("fordtco");
+    const std::string b = Dir.File("b.bin");
+    other.Save(b);
+    const Bytes before = ReadFileBytes(b);
+
+    for (const bool csv : {false, true}) {
+        std::vector<std::string> args = {"alfa", "2"};
+        if (csv) args.push_back("--csv");
+        const std::string tune = Export(csv ? "a.csv" : "a.json", args);
+        test::WriteFileBytes(b, before);
+        const TRun run = RunTool({"import", b, tune, "--backup"});
+        EXPECT_EQ(run.Status, CliSuccess) << run.Err;
+        EXPECT_EQ(ReadFileBytes(Dir.File("b.bak")), before);
+
+        const Bytes after = ReadFileBytes(b);
+        Bytes expected = before;
+        // alfa: record 1 in A, record 2 in B; custom: record 2 in A, record 0 in B.
+        for (const auto& [fromA, toB] : {std::pair{1, 2}, std::pair{2, 0}}) {
+            for (int field = 0; field < FieldCount; ++field) {
+                const Bytes value = FieldBytes(a, Builder.Offset(fromA), field);
+                std::copy(value.begin(), value.end(), expected.begin() + other.Offset(toB) + FieldRecordOffset(field));
+            }
+        }
+        EXPECT_EQ(after, expected) << (csv ? "CSV" : "JSON");
+    }
+}
+
+TEST_F(ExportImportTest, ImportWritesOnlyTheListedFieldsWhoseBitsDiffer) {
+    Builder.SetFloat(1, 44, 1234.7f);
+    Save();
+    const Bytes before = File();
+    // 1234 shows as the stored 1234.7 does, yet its bits differ: written.
+    // HitPoints holds exactly this value already: not written.
+    const std::string tune = Tune("one.json");
+    WriteText(tune, R"({"format": "ombrelux-tune", "version": 1, "cars": [
+        {"name": "alfa", "fields": {"Weight": 1234, "HitPoints": 1012.5}}]})");
+
+    const TRun dry = RunTool({"import", Path, tune, "--dry-run", "--backup"});
+    EXPECT_EQ(dry.Status, CliSuccess) << dry.Err;
+    EXPECT_EQ(dry.Out, "1\tCaesar 8C 2300 Racing (alfa)\tWeight\t1234 -> 1234\t1234.7 -> 1234\n");
+    EXPECT_EQ(File(), before);
+    EXPECT_FALSE(std::filesystem::exists(BackupPath));
+
+    const TRun run = RunTool({"import", Path, tune});
+    EXPECT_EQ(run.Status, CliSuccess) << run.Err;
+    EXPECT_EQ(run.Out, dry.Out);
+    Bytes expected = before;
+    const Bytes weight = test::LittleEndianFloat(1234.0f);
+    std::copy(weight.begin(), weight.end(), expected.begin() + 1792 + 44);
+    EXPECT_EQ(File(), expected);
+}
+
+TEST_F(ExportImportTest, ImportRefusesCarsMissingOrNamedTwiceAndWritesNothing) {
+    Builder.AddCar("alfa");
+    Save();
+    const Bytes before = File();
+    const std::string tune = Tune("cars.csv");
+    WriteText(tune, "name,Weight\r\nfordtco,1\r\nnosuch,2\r\nalfa,3\r\n");
+    const TRun run = RunTool({"import", Path, tune, "--backup"});
+    ExpectFileError(run, "missing and ambiguous");
+    EXPECT_NE(run.Err.find("\"nosuch\" (line 3 of " + tune + ") names no car"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("\"alfa\" (line 4 of " + tune + ") names 2 records (1, 3)"), std::string::npos) << run.Err;
+    EXPECT_EQ(File(), before);
+    EXPECT_FALSE(std::filesystem::exists(BackupPath));
+}
+
+// Every malformed document: exit status 2, one line that names the tune file
+// and the place in it, and the vehicle file untouched.
+TEST_F(ExportImportTest, MalformedTuneDocumentsAreRefusedNamingThePlace) {
+    Save();
+    const Bytes before = File();
+    const std::string head = R"({"format": "ombrelux-tune", "version": 1, "cars": [)";
+    const std::string alfa = R"({"name": "alfa", "fields": {"Weight": 1300}}, )";
+    const struct {
+        std::string Document;
+        std::string Place;
+    } cases[] = {
+        {head + alfa + R"({"name": "custom", "fields": {"Weight": 1e39}}]})", "cars[1].fields.Weight: "},
+        {head + alfa + R"({"name": "custom", "fields": {"Weight": -1e400}}]})", "cars[1].fields.Weight: "},
+        {head + alfa + R"({"name": "custom", "fields": {"Weight": "1300"}}]})",
+         "cars[1].fields.Weight: expected a number"},
+        {head + alfa + R"({"name": "custom", "fields": {"Weight": null}}]})",
+         "cars[1].fields.Weight: expected a number"},
+        {head + alfa + R"({"name": "custom", "fields": {"weight": 1}}]})", "cars[1].fields.weight: unknown field"},
+        {head + alfa + R"({"name": "custom", "fields": {"FWDonoff": 2}}]})",
+         "cars[1].fields.FWDonoff: expected 0 or 1"},
+        {head + alfa + R"({"name": "custom", "fields": {"FWDonoff": true}}]})",
+         "cars[1].fields.FWDonoff: expected 0 or 1"},
+        {head + alfa + R"({"name": "custom", "fields": {"Gears": 1, "Gears": 2}}]})", "cars[1].fields.Gears: "},
+        {head + alfa + R"({"name": "custom", "fields": [1]}]})", "cars[1].fields: expected an object"},
+        {head + alfa + R"({"name": 5, "fields": {}}]})", "cars[1].name: expected a string"},
+        {head + alfa + R"({"fields": {}}]})", "cars[1].name: missing"},
+        {head + alfa + R"({"name": "custom"}]})", "cars[1].fields: missing"},
+        {head + alfa + R"({"name": "custom", "fields": {}, "colour": 1}]})", "cars[1].colour: unknown key"},
+        {head + alfa + R"({"name": "alfa", "fields": {}}]})",
+         "cars[1].name: the car \"alfa\" is listed already at cars[0]"},
+        {head + alfa + "7]}", "cars[1]: expected an object"},
+        {head + alfa + "]}", "parse error at line 1, column"},
+        {head + "\n" + alfa + "\n{\"name\": tru}]}", "parse error at line 3, column"},
+        {R"({"format": "ombrelux-tune", "version": 2, "cars": []})", "version: "},
+        {R"({"format": "ombrelux-tune", "version": "1", "cars": []})", "version: "},
+        {R"({"format": "tune", "version": 1, "cars": []})", "format: "},
+        {R"({"version": 1, "cars": []})", "format: missing"},
+        {R"({"format": "ombrelux-tune", "version": 1})", "cars: missing"},
+        {R"({"format": "ombrelux-tune", "version": 1, "cars": {}})", "cars: expected an array"},
+        {R"({"format": "ombrelux-tune", "version": 1, "cars": [], "extra": 0})", "extra: unknown key"},
+        {"[]", "expected a JSON object"},
+        {"name,Weight\r\nalfa,1300\r\ncustom,1e39\r\n", "line 3, column 2 (Weight): "},
+        {"name,Weight\r\nalfa,1300\r\ncustom,12..5\r\n", "line 3, column 2 (Weight): "},
+        {"name,Weight\r\nalfa,1300\r\ncustom,INF\r\n", "line 3, column 2 (Weight): "},
+        {"name,Weight\r\nalfa,1300\r\ncustom,1300,\r\n", "line 3: 3 columns, the header has 2"},
+        {"name,Weight\r\nalfa,1300\r\ncustom\r\n", "line 3: 1 column, the header has 2"},
+        {"name,Weight,RWDonoff\r\nalfa,1300,1\r\ncustom,1,yes\r\n", "line 3, column 3 (RWDonoff): expected 0 or 1"},
+        {"name,Weight\r\nalfa,1300\r\n\"custom,1300\r\n", "line 3, column 1: "},
+        {"name,Weight\r\nalfa,1300\r\ncus\"tom,1300\r\n", "line 3, column 1: "},
+        {"name,Weight\r\nalfa,1300\r\n\"custom\" ,1300\r\n", "line 3, column 1: "},
+        {"name,Weight\r\n\"al\r\nfa\",1300\r\ncustom,\"13\"00\r\n", "line 4, column 2: "},
+        {"name,Weight\r\nalfa,1\r\n,2\r\n", "line 3, column 1 (name): missing"},
+        {"name,Weight\r\nalfa,1\r\nalfa,2\r\n",
+         "line 3, column 1 (name): the car \"alfa\" is listed already at line 2"},
+        {"name,Weigth\r\nalfa,1300\r\n", "line 1, column 2: unknown field \"Weigth\""},
+        {"name,Weight,Weight\r\nalfa,1300,1\r\n", "line 1, column 3: field Weight is given twice"},
+        {"car,Weight\r\nalfa,1300\r\n", "line 1, column 1: expected \"name\""},
+        {"", "line 1: "},
+    };
+    for (const auto& c : cases) {
+        const std::string tune = Tune("bad.txt");
+        WriteText(tune, c.Document);
+        const TRun run = RunTool({"import", Path, tune, "--backup"});
+        ExpectError(run, CliInputError, c.Document);
+        EXPECT_EQ(run.Err.rfind("ombrelux-cli: " + tune + ": " + c.Place, 0), 0u) << c.Document << "\n" << run.Err;
+        EXPECT_EQ(File(), before) << c.Document;
+        EXPECT_FALSE(std::filesystem::exists(BackupPath)) << c.Document;
+    }
+}
+
+TEST_F(ExportImportTest, ImportReportsAnUnreadableTuneOrVehicleFile) {
+    Save();
+    const std::string tune = Export("tune.json", {});
+    ExpectError(RunTool({"import", Path, Tune("none.json")}), CliInputError, "no tune");
+    EXPECT_EQ(RunTool({"import", Path, Tune("none.json")}).Err,
+              "ombrelux-cli: unable to open file for reading " + Tune("none.json") + "\n");
+    ExpectError(RunTool({"import", Dir.File("none.bin"), tune}), CliInputError, "no vehicle file");
+    ExpectError(RunTool({"import", Path, Dir.Path()}), CliInputError, "a folder");
+}
+
+TEST_F(ExportImportTest, ExportJsonListsTheChosenCarsWithAllFields) {
+    Builder.SetFloat(2, 136, 3.7f);
+    Save();
+    const TRun run = RunTool({"export", Path, "custom", "0"});
+    ASSERT_EQ(run.Status, CliSuccess) << run.Err;
+    EXPECT_NE(run.Out.find("\"Wheelbase\": 3.7,"), std::string::npos) << run.Out;
+    const auto json = nlohmann::ordered_json::parse(run.Out);
+    EXPECT_EQ(json["format"], "ombrelux-tune");
+    EXPECT_EQ(json["version"], 1);
+    ASSERT_EQ(json["cars"].size(), 2u);
+    EXPECT_EQ(json["cars"][0]["name"], "custom");
+    EXPECT_EQ(json["cars"][0]["text"], "custom");
+    EXPECT_EQ(json["cars"][1]["name"], "fordtco");
+    EXPECT_EQ(json["cars"][1]["text"], "Bolt Ace Coupe (fordtco)");
+    const auto& fields = json["cars"][1]["fields"];
+    ASSERT_EQ(fields.size(), static_cast<std::size_t>(FieldCount));
+    int field = 0;
+    for (const auto& [name, value] : fields.items()) EXPECT_EQ(name, FieldName(field++));
+    EXPECT_EQ(fields["Weight"], 1234.7);
+    EXPECT_EQ(fields["RWDonoff"], 1);
+    EXPECT_EQ(fields["FWDonoff"], 0);
+    EXPECT_TRUE(fields["RedLineRPM"].is_number_integer());
+}
+
+TEST_F(ExportImportTest, ExportRefusesWhatATuneCannotCarry) {
+    Save();
+    ExpectFileError(RunTool({"export", Path, "0", "fordtco"}), "the same car twice");
+    ExpectFileError(RunTool({"export", Path, "nosuch"}), "no such car");
+    Builder.AddCar("alfa");
+    Save();
+    ExpectFileError(RunTool({"export", Path}), "two cars of one name");
+    EXPECT_EQ(RunTool({"export", Path, "0", "3"}).Status, CliSuccess);
+
+    Builder.SetFloat(2, 88, std::numeric_limits<float>::quiet_NaN());
+    Builder.SetByte(0, 428, 2);
+    Save();
+    const TRun nan = RunTool({"export", Path, "2", "--csv"});
+    ExpectFileError(nan, "NaN");
+    EXPECT_NE(nan.Err.find("HitPoints holds NAN"), std::string::npos) << nan.Err;
+    const TRun flag = RunTool({"export", Path, "0"});
+    ExpectFileError(flag, "flag 2");
+    EXPECT_NE(flag.Err.find("FWDonoff holds 2"), std::string::npos) << flag.Err;
+    EXPECT_EQ(RunTool({"export", Path, "1"}).Status, CliSuccess) << "the other cars still export";
+}
+
+TEST_F(ExportImportTest, ExportWritesTheOutputFileButNeverTheVehicleFileOrItsBackup) {
+    Save();
+    const Bytes before = File();
+    const std::string tune = Tune("tune.csv");
+    WriteText(tune, "old contents");
+    const TRun run = RunTool({"export", Path, "--csv", "-o", tune});
+    EXPECT_EQ(run.Status, CliSuccess) << run.Err;
+    EXPECT_EQ(ReadText(tune), RunTool({"export", Path, "--csv"}).Out);
+    EXPECT_EQ(Lines(ReadText(tune)).size(), 4u);
+
+    test::WriteFileBytes(BackupPath, {1, 2, 3});
+    std::filesystem::create_hard_link(Path, Dir.File("link.bin"));
+    for (const std::string& target : {Path, Dir.File("link.bin"), Dir.Path() + "/./cars.bin", BackupPath}) {
+        const TRun refused = RunTool({"export", Path, "-o", target});
+        ExpectError(refused, CliInputError, target);
+        EXPECT_EQ(File(), before) << target;
+    }
+    EXPECT_EQ(ReadFileBytes(BackupPath), Bytes({1, 2, 3}));
+    ExpectError(RunTool({"export", Path, "-o", Dir.File("no/such/folder.json")}), CliInputError, "no folder");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 4) << "no temporary file is left";
+}
+
+}  // namespace
+}  // namespace ombrelux

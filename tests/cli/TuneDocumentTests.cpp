@@ -1,0 +1,172 @@
+#include "cli/TuneDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace ombrelux {
+namespace {
+
+std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+// Cars of 24 values each, the values in order, flags alternating.
+TTuneDocument DocumentOf(const std::vector<float>& values) {
+    TTuneDocument document;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i % ValueFieldCount == 0) {
+            document.Cars.emplace_back();
+            document.Cars.back().Name = "car" + std::to_string(document.Cars.size());
+            document.Cars.back().Flags = {static_cast<std::uint8_t>(i % 2), 1};
+        }
+        document.Cars.back().Values[i % ValueFieldCount] = values[i];
+    }
+    return document;
+}
+
+void ExpectSameBits(const TTuneDocument& read, const TTuneDocument& written, const std::string& format) {
+    ASSERT_EQ(read.Cars.size(), written.Cars.size()) << format;
+    for (std::size_t car = 0; car < written.Cars.size(); ++car) {
+        EXPECT_EQ(read.Cars[car].Name, written.Cars[car].Name) << format;
+        EXPECT_EQ(read.Cars[car].Flags, written.Cars[car].Flags) << format;
+        for (std::size_t field = 0; field < ValueFieldCount; ++field) {
+            const auto& expected = written.Cars[car].Values[field];
+            const auto& actual = read.Cars[car].Values[field];
+            ASSERT_EQ(actual.has_value(), expected.has_value()) << format << " car " << car << " field " << field;
+            if (expected) {
+                ASSERT_EQ(Bits(*actual), Bits(*expected))
+                    << format << " car " << car << " field " << field << ": " << *expected;
+            }
+        }
+    }
+}
+
+// Every finite float32 written goes back to the same bits, whatever the
+// pattern: random ones, and the edges of the format.
+TEST(TuneDocumentTest, EveryFiniteFloat32RoundTripsBitExactInJsonAndCsv) {
+    std::vector<float> values = {
+        0.0f,
+        -0.0f,
+        1.0f,
+        -1.0f,
+        0.1f,
+        3.7f,
+        1234.7f,
+        1.0000637f,
+        123456792.0f,
+        16777216.0f,
+        16777218.0f,
+        std::numeric_limits<float>::min(),
+        std::numeric_limits<float>::denorm_min(),
+        -std::numeric_limits<float>::denorm_min(),
+        std::numeric_limits<float>::max(),
+        std::numeric_limits<float>::lowest(),
+        1e20f,
+        9.2233715e18f,
+        9.223372e18f,
+        1e-7f,
+    };
+    std::mt19937 random(20240531);
+    while (values.size() < 24 * 4000) {
+        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        if (std::isfinite(value)) values.push_back(value);
+    }
+    const TTuneDocument document = DocumentOf(values);
+    ExpectSameBits(ReadTuneDocument(TuneJsonText(document)), document, "JSON");
+    ExpectSameBits(ReadTuneDocument(TuneCsvText(document)), document, "CSV");
+}
+
+TEST(TuneDocumentTest, ValuesAreWrittenAsTheShortestDecimal) {
+    const struct {
+        float Value;
+        const char* Json;
+    } cases[] = {
+        {3.7f, "3.7"},
+        {0.1f, "0.1"},
+        {1500.0f, "1500"},
+        {-2.25f, "-2.25"},
+        // A double in between would print 1.0000637000000001.
+        {1.0000637f, "1.0000637"},
+        // Stored as 123456790519087104.
+        {1.2345679e17f, "123456790000000000"},
+        {-0.0f, "-0.0"},
+    };
+    for (const auto& c : cases) {
+        TTuneDocument document;
+        document.Cars.emplace_back();
+        document.Cars.back().Name = "a";
+        document.Cars.back().Values[0] = c.Value;
+        const std::string json = TuneJsonText(document);
+        EXPECT_NE(json.find("\"Weight\": " + std::string(c.Json) + "\n"), std::string::npos) << json;
+    }
+}
+
+// 1 + 2^-24 lies half-way between the float32 1 and the next one up; a text
+// a hair above it is the next one up, while a double in between would hold
+// the half-way value itself and round to even, down to 1.
+TEST(TuneDocumentTest, NumbersAreReadStraightToFloat32) {
+    const std::string aboveHalfway = "1.0000000596046447753906251";
+    const auto json =
+        ReadTuneDocument(R"({"format": "ombrelux-tune", "version": 1, "cars": [{"name": "a", "fields": {"Weight": )" +
+                         aboveHalfway + R"(, "HitPoints": 16777217, "Gears": 1e0}}]})");
+    EXPECT_EQ(Bits(*json.Cars[0].Values[0]), 0x3f800001u);
+    EXPECT_EQ(*json.Cars[0].Values[1], 16777216.0f);
+    EXPECT_EQ(*json.Cars[0].Values[9], 1.0f);
+    const auto csv = ReadTuneDocument("name,Weight\r\na," + aboveHalfway + "\r\n");
+    EXPECT_EQ(Bits(*csv.Cars[0].Values[0]), 0x3f800001u);
+}
+
+TEST(TuneDocumentTest, CsvQuotesNamesAndReadsThemBack) {
+    TTuneDocument document;
+    for (const char* name : {"plain", "com,ma", "quo\"te", "line\r\nbreak", " blanks ", ""}) {
+        document.Cars.emplace_back();
+        document.Cars.back().Name = name;
+        document.Cars.back().Values[0] = 1.5f;
+    }
+    const std::string csv = TuneCsvText(document);
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+              "name,Weight,HitPoints,TurnRadius,Wheelbase,DownForceFront,DownForceRear,PushFactor1,PushFactor2,"
+              "FinalDriveRatio,Gears,GearFactor,GearSpeedFactor,ShiftDelayTicks,MaxPower,MaxSpeedKMH,RedLineRPM,"
+              "MaxRPM,IdleRPM,PowerBandPeakRPM,PowerBandKwhi,PowerBandKwlo,PowerBandRPMlo,PowerBandRPMhi,"
+              "SpeedModifier,RWDonoff,FWDonoff");
+    EXPECT_NE(csv.find("\r\n\"quo\"\"te\",1.5,,"), std::string::npos) << csv;
+    const auto read = ReadTuneDocument(csv);
+    ASSERT_EQ(read.Cars.size(), document.Cars.size());
+    for (std::size_t i = 0; i < read.Cars.size(); ++i) {
+        EXPECT_EQ(read.Cars[i].Name, document.Cars[i].Name);
+        EXPECT_EQ(read.Cars[i].Values, document.Cars[i].Values) << "empty cells are fields left alone";
+        EXPECT_EQ(read.Cars[i].Flags, document.Cars[i].Flags);
+    }
+}
+
+TEST(TuneDocumentTest, CsvHeaderMayListAnyFieldsInAnyOrder) {
+    const auto document = ReadTuneDocument("\xEF\xBB\xBFname,FWDonoff,Gears\nalfa,1,5\nbeta,,\n");
+    ASSERT_EQ(document.Cars.size(), 2u);
+    EXPECT_EQ(document.Cars[0].Name, "alfa");
+    EXPECT_EQ(document.Cars[0].Values[9], 5.0f);
+    EXPECT_EQ(document.Cars[0].Flags[FWDFlag], 1);
+    EXPECT_FALSE(document.Cars[0].Flags[RWDFlag]);
+    EXPECT_FALSE(document.Cars[0].Values[0]);
+    EXPECT_EQ(document.Cars[1].Place, "line 3");
+    EXPECT_FALSE(document.Cars[1].Values[9]);
+}
+
+TEST(TuneDocumentTest, JsonFieldsMayBeLeftOutAndTextIsOptional) {
+    const auto document = ReadTuneDocument(R"(  {"version": 1, "format": "ombrelux-tune",
+        "cars": [{"fields": {"RWDonoff": 0, "Weight": -1.5}, "name": "x"}]})");
+    ASSERT_EQ(document.Cars.size(), 1u);
+    EXPECT_EQ(document.Cars[0].Name, "x");
+    EXPECT_EQ(document.Cars[0].Place, "cars[0]");
+    EXPECT_EQ(document.Cars[0].Values[0], -1.5f);
+    EXPECT_EQ(document.Cars[0].Flags[RWDFlag], 0);
+    EXPECT_FALSE(document.Cars[0].Flags[FWDFlag]);
+    for (std::size_t field = 1; field < ValueFieldCount; ++field) EXPECT_FALSE(document.Cars[0].Values[field]);
+}
+
+}  // namespace
+}  // namespace ombrelux
