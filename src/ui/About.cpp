@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include "ui/Application.h"
 #include "ui/FormFont.h"
 
 namespace ombrelux {
@@ -52,6 +53,11 @@ TAboutForm::TAboutForm(QWidget* parent)
         label->setGeometry(place);
         StaticTexts[text.Number - 1] = label;
     }
+}
+
+void TAboutForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    KeepPlaceFromNowOn(this);
 }
 
 void TAboutForm::keyPressEvent(QKeyEvent* event) {

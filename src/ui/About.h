@@ -22,6 +22,8 @@ public:
 protected:
     // Enter and Escape do nothing here; only the close box closes the box.
     void keyPressEvent(QKeyEvent* event) override;
+    // Centred over the main window the first time, then where it was left.
+    void showEvent(QShowEvent* event) override;
 };
 
 // The about box, created second at start-up.

@@ -43,6 +43,8 @@ void ShowPlainMessage(QWidget* parent, const QString& text) {
     box.exec();
 }
 
+void KeepPlaceFromNowOn(QWidget* dialog) { dialog->setAttribute(Qt::WA_Moved, true); }
+
 namespace {
 
 // A wheel: tyre, rim and hub in three greys on a transparent ground.

@@ -29,6 +29,11 @@ void ShowException(const std::exception_ptr& error);
 // A plain message: the text and an OK button, captioned "Ombrelux".
 void ShowPlainMessage(QWidget* parent, const QString& text);
 
+// Called from a dialog's showEvent after QDialog's own: the first showing
+// centres the dialog over its parent, every later one keeps the place where
+// it was left (QDialog would centre it again each time).
+void KeepPlaceFromNowOn(QWidget* dialog);
+
 // The program's icon, drawn rather than loaded so the program needs no
 // resource files.
 QIcon ApplicationIcon();

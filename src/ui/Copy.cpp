@@ -74,6 +74,7 @@ TCopyForm::TCopyForm(QWidget* parent)
 
 void TCopyForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    KeepPlaceFromNowOn(this);
     if (!event->spontaneous()) {
         FormActivate();
         FromBox->setFocus(Qt::OtherFocusReason);

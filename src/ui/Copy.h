@@ -39,6 +39,7 @@ public:
     void CancelButtonClick();
 
 protected:
+    // Centred over the main window the first time, then where it was left.
     void showEvent(QShowEvent* event) override;
 };
 

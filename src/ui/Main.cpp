@@ -235,8 +235,8 @@ void TMainForm::CopyButtonClick() {
     const int source = CopyForm->FromBox->currentIndex();
     const int destination = CopyForm->ToBox->currentIndex();
     if (!Editor.IsValidIndex(source) || !Editor.IsValidIndex(destination)) return;
-    Editor.CopyCommand(source, destination);
-    ShowLoadedRecords();
+    Editor.CopyRecord(source, destination);
+    LoadFile(Editor.FileName);
 }
 
 bool TMainForm::EditNumberKeyPress(char32_t key) const {

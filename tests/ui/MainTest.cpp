@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -549,6 +550,41 @@ private slots:
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QTest::keyClick(Form->CarNameBox, Qt::Key_Down);
         QVERIFY(Form->FormContents() == Shown(1));
+    }
+
+    void DialogsAreCentredFirstThenStayWhereLeft() {
+        Open(CarsPath);
+        const QPoint centre = Form->frameGeometry().center();
+        // As the window manager moves a window: through its native window.
+        const auto movedByTheUser = [](QWidget* window) {
+            window->windowHandle()->setPosition(20, 30);
+            QTRY_COMPARE(window->geometry().topLeft(), QPoint(20, 30));
+        };
+
+        Form->AboutMenu->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(AboutForm));
+        QVERIFY((AboutForm->frameGeometry().center() - centre).manhattanLength() <= 2);
+        movedByTheUser(AboutForm);
+        AboutForm->close();
+        Form->AboutMenu->trigger();
+        QCOMPARE(AboutForm->geometry().topLeft(), QPoint(20, 30));
+
+        QPoint firstPlace, secondPlace;
+        auto answered = OnNextModal([&](QWidget* window) {
+            firstPlace = window->frameGeometry().center();
+            movedByTheUser(window);
+            window->close();
+        });
+        QTest::mouseClick(Form->CopyButton, Qt::LeftButton);
+        QVERIFY(*answered);
+        QVERIFY((firstPlace - centre).manhattanLength() <= 2);
+        answered = OnNextModal([&](QWidget* window) {
+            secondPlace = window->geometry().topLeft();
+            window->close();
+        });
+        QTest::mouseClick(Form->CopyButton, Qt::LeftButton);
+        QVERIFY(*answered);
+        QCOMPARE(secondPlace, QPoint(20, 30));
     }
 
     void TabVisitsTheControlsInOrder() {
