@@ -50,6 +50,21 @@ int ListCommand(const std::string& path, bool json, std::ostream& out) {
     return CliSuccess;
 }
 
+// One line of a field as show prints it: name, display text, then the
+// shortest decimal of the stored float32, or the flag byte.
+void PrintField(std::ostream& out, const CarRecord& record, int field) {
+    out << FieldName(field) << '\t';
+    if (field < ValueFieldCount) {
+        const auto& entry = ValueFields[static_cast<std::size_t>(field)];
+        const float value = record.FloatAt(entry.RecordOffset);
+        out << ValueText(entry.Class, value, Separator) << '\t' << ShortestFloat32Text(value);
+    } else {
+        const std::uint8_t byte = record.ByteAt(FieldRecordOffset(field));
+        out << (byte == 1 ? "checked" : "unchecked") << '\t' << std::to_string(byte);
+    }
+    out << '\n';
+}
+
 int ShowCommand(const std::string& path, const std::string& car, bool json, std::ostream& out) {
     const TCliSession session(path, false);
     const int index = session.FindCar(car);
@@ -83,17 +98,8 @@ int ShowCommand(const std::string& path, const std::string& car, bool json, std:
                         {"fields", std::move(fields)}});
         return CliSuccess;
     }
-    for (int field = 0; field < ValueFieldCount; ++field) {
-        const auto& entry = ValueFields[static_cast<std::size_t>(field)];
-        const float value = record.FloatAt(entry.RecordOffset);
-        out << entry.Name << '\t' << ValueText(entry.Class, value, Separator) << '\t' << ShortestFloat32Text(value)
-            << '\n';
-    }
-    for (const int field : flags) {
-        const std::uint8_t byte = record.ByteAt(FieldRecordOffset(field));
-        out << FieldName(field) << '\t' << (byte == 1 ? "checked" : "unchecked") << '\t' << std::to_string(byte)
-            << '\n';
-    }
+    for (int field = 0; field < ValueFieldCount; ++field) PrintField(out, record, field);
+    for (const int field : flags) PrintField(out, record, field);
     return CliSuccess;
 }
 
@@ -184,16 +190,7 @@ int SetCommand(const std::string& path, const std::string& car, const std::vecto
         return CliInputError;
     }
     const CarRecord& saved = session.Record(index);
-    for (const int field : outcome.Written) {
-        out << FieldName(field) << '\t';
-        if (field < ValueFieldCount) {
-            const auto& entry = ValueFields[static_cast<std::size_t>(field)];
-            out << ValueText(entry.Class, saved.FloatAt(entry.RecordOffset), Separator);
-        } else {
-            out << std::to_string(saved.ByteAt(FieldRecordOffset(field)));
-        }
-        out << '\n';
-    }
+    for (const int field : outcome.Written) PrintField(out, saved, field);
     return session.Finish(err, outcome.Saved, path + ": the record was not saved");
 }
 
@@ -246,14 +243,14 @@ int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
     show->add_option("CAR", car, "record index or internal name")->required();
     show->add_flag("--json", json, "a JSON object with the fields");
 
-    auto* set = app.add_subcommand("set", "Writes the given values of a car in place; prints each value written");
+    auto* set = app.add_subcommand("set", "Writes the given values of a car in place; prints each value written as show does");
     set->group("Commands");
     set->add_option("FILE", file, "vehicle file")->required();
     set->add_option("CAR", car, "record index or internal name")->required();
     set->add_option("VALUES", items, "field name = new text; a flag takes 0 or 1")->required()->type_name("FIELD=TEXT");
     set->add_flag("--backup", backup, "copy FILE to its .bak file before writing");
 
-    auto* copy = app.add_subcommand("copy", "Copies the record body of FROM over that of TO");
+    auto* copy = app.add_subcommand("copy", "Copies the record body of FROM over that of TO, two different cars");
     copy->group("Commands");
     copy->add_option("FILE", file, "vehicle file")->required();
     copy->add_option("FROM", from, "record index or internal name")->required();
@@ -291,6 +288,15 @@ int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
     // diff and check give 1 for a finding, so their other failures are all 2.
     const bool findings = !args.empty() && (args.front() == "diff" || args.front() == "check");
     const int usageError = findings ? CliInputError : CliUsageError;
+
+    if (!args.empty() && !args.front().empty() && args.front().front() != '-') {
+        const auto commands = app.get_subcommands([](CLI::App*) { return true; });
+        if (std::none_of(commands.begin(), commands.end(),
+                         [&](const CLI::App* command) { return command->get_name() == args.front(); })) {
+            PrintError(err, "unknown command \"" + args.front() + "\"; see --help");
+            return CliUsageError;
+        }
+    }
 
     // CLI11 takes the arguments last first.
     std::reverse(args.begin(), args.end());

@@ -114,7 +114,7 @@ TEST_F(CliProcessTest, SetWritesTheValueInPlace) {
     const auto before = ReadFileBytes(Path);
     const auto run = RunCliProcess(Dir, {"set", Path, "1", "Weight=1300"});
     EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Out, "Weight\t1300\n");
+    EXPECT_EQ(run.Out, "Weight\t1300\t1300\n");
     auto expected = before;
     const std::vector<std::uint8_t> weight = {0x00, 0x80, 0xA2, 0x44};
     std::copy(weight.begin(), weight.end(), expected.begin() + 1836);

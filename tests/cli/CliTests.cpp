@@ -171,7 +171,7 @@ TEST_F(CliTest, SetChangesExactlyTheFourBytesOfTheValue) {
     const Bytes before = File();
     const TRun run = RunTool({"set", Path, "1", "Weight=1300"});
     EXPECT_EQ(run.Status, CliSuccess) << run.Err;
-    EXPECT_EQ(run.Out, "Weight\t1300\n");
+    EXPECT_EQ(run.Out, "Weight\t1300\t1300\n");
     EXPECT_EQ(run.Err, "");
     Bytes expected = before;
     const Bytes weight = {0x00, 0x80, 0xA2, 0x44};
@@ -185,7 +185,7 @@ TEST_F(CliTest, SetWritesTheTypedFractionOfAnIntegerField) {
     const Bytes before = File();
     const TRun run = RunTool({"set", Path, "alfa", "Gears=12.5"});
     EXPECT_EQ(run.Status, CliSuccess) << run.Err;
-    EXPECT_EQ(run.Out, "Gears\t12\n");
+    EXPECT_EQ(run.Out, "Gears\t12\t12.5\n");
     Bytes expected = before;
     const Bytes gears = {0x00, 0x00, 0x48, 0x41};
     std::copy(gears.begin(), gears.end(), expected.begin() + 1792 + 120);
@@ -209,7 +209,7 @@ TEST_F(CliTest, SetWritesInFieldOrderAndFlagsAsOneByte) {
     const Bytes before = File();
     const TRun run = RunTool({"set", Path, "0", "FWDonoff=1", "Wheelbase=4.25", "Weight=1300"});
     EXPECT_EQ(run.Status, CliSuccess) << run.Err;
-    EXPECT_EQ(run.Out, "Weight\t1300\nWheelbase\t4.25\nFWDonoff\t1\n");
+    EXPECT_EQ(run.Out, "Weight\t1300\t1300\nWheelbase\t4.25\t4.25\nFWDonoff\tchecked\t1\n");
     Bytes expected = before;
     const Bytes weight = test::LittleEndianFloat(1300.0f);
     const Bytes wheelbase = test::LittleEndianFloat(4.25f);
@@ -256,7 +256,7 @@ TEST_F(CliTest, SetDoesNotRewriteAFlagThatWasNotNamed) {
 
     const TRun run = RunTool({"set", Path, "1", "Weight=1300", "FWDonoff=0"});
     EXPECT_EQ(run.Status, CliSuccess) << run.Err;
-    EXPECT_EQ(run.Out, "Weight\t1300\nFWDonoff\t0\n");
+    EXPECT_EQ(run.Out, "Weight\t1300\t1300\nFWDonoff\tunchecked\t0\n");
     EXPECT_EQ(File()[1792 + 428], 0);
 }
 
@@ -299,6 +299,7 @@ TEST_F(CliTest, CommandLineMistakesExitWithOne) {
         for (const auto& arg : args) what += arg + " ";
         ExpectError(RunTool(args), CliUsageError, what);
     }
+    EXPECT_EQ(RunTool({"frobnicate", Path}).Err, "ombrelux-cli: unknown command \"frobnicate\"; see --help\n");
     EXPECT_EQ(File(), before);
 }
 
@@ -445,7 +446,7 @@ TEST_F(CliTest, NumbersKeepTheFullStopWhateverTheLocale) {
 
     out.str("");
     ASSERT_EQ(RunCli({"set", Path, "2", "Wheelbase=4.5"}, out, err), CliSuccess) << err.str();
-    EXPECT_EQ(out.str(), "Wheelbase\t4.5\n");
+    EXPECT_EQ(out.str(), "Wheelbase\t4.5\t4.5\n");
 }
 
 }  // namespace
