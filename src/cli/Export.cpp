@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,28 +20,15 @@ namespace ombrelux {
 
 namespace {
 
-constexpr int TemporaryNameAttempts = 8;
-
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-// The text goes to a new file beside `output` that then replaces it, so a
-// failed write never leaves half a document under that name.
+// A failed write never leaves half a document under the output's name.
 void WriteDocumentFile(const std::string& output, const std::string& text) {
-    TFileSystem& files = SystemFileSystem();
-    std::random_device random;
-    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
-        const std::string temporary = output + "." + std::to_string(random()) + ".tmp";
-        auto file = files.Open(temporary, TOpenMode::CreateNew);
-        if (!file) continue;
-        const bool written = file->Write(text.data(), text.size());
-        if (file->Close() && written && files.Rename(temporary, output)) return;
-        files.Remove(temporary);
-        break;
-    }
-    throw ECliError(CliInputError, OpenForWritingFailedMessage(output));
+    if (!WriteFileReplacing(SystemFileSystem(), output, text))
+        throw ECliError(CliInputError, OpenForWritingFailedMessage(output));
 }
 
 std::string CarTitle(const TCliSession& session, int index) {

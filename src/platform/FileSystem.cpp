@@ -262,6 +262,25 @@ TFileSystem& SystemFileSystem() {
     return files;
 }
 
+bool ReplaceThroughTemporary(TFileSystem& files, const std::string& target,
+                             const std::function<bool(TFile& temporary)>& fill) {
+    std::string temporary;
+    std::unique_ptr<TFile> output;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && !output; ++attempt) {
+        temporary = target + ".tmp-" + UniqueSuffix();
+        output = files.Open(temporary, TOpenMode::CreateNew);
+    }
+    if (!output)
+        return false;
+
+    bool written = fill(*output);
+    written = output->Close() && written;
+    written = written && files.Rename(temporary, target);
+    if (!written)
+        files.Remove(temporary);
+    return written;
+}
+
 bool CopyFileReplacing(TFileSystem& files, const std::string& source, const std::string& target) {
     // A file copied onto itself stays as it is.
     if (source == target)
@@ -275,26 +294,23 @@ bool CopyFileReplacing(TFileSystem& files, const std::string& source, const std:
         return false;
     }
 
-    std::string temporary;
-    std::unique_ptr<TFile> output;
-    for (int attempt = 0; attempt < kTemporaryNameAttempts && !output; ++attempt) {
-        temporary = target + ".tmp-" + UniqueSuffix();
-        output = files.Open(temporary, TOpenMode::CreateNew);
-    }
-    if (!output) {
+    bool inputOpen = true;
+    const bool copied = ReplaceThroughTemporary(files, target, [&](TFile& output) {
+        const bool done = CopyBytes(*input, output, size);
+        // Closed before the rename: the source may be the target under
+        // another name, and Windows does not replace a file that is open.
         input->Close();
-        return false;
-    }
-
-    bool copied = CopyBytes(*input, *output, size);
-    // Both are closed before the rename: the source may be the target under
-    // another name, and Windows does not replace a file that is open.
-    input->Close();
-    copied = output->Close() && copied;
-    copied = copied && files.Rename(temporary, target);
-    if (!copied)
-        files.Remove(temporary);
+        inputOpen = false;
+        return done;
+    });
+    if (inputOpen)
+        input->Close();
     return copied;
+}
+
+bool WriteFileReplacing(TFileSystem& files, const std::string& target, std::string_view data) {
+    return ReplaceThroughTemporary(files, target,
+                                   [&](TFile& output) { return output.Write(data.data(), data.size()); });
 }
 
 }  // namespace ombrelux

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace ombrelux {
 
@@ -48,5 +50,16 @@ TFileSystem& SystemFileSystem();
 // True when `target` holds the copy. A `source` and `target` of the same
 // name leave the file as it is and give true.
 bool CopyFileReplacing(TFileSystem& files, const std::string& source, const std::string& target);
+
+// Replaces `target` by a file holding `data`, the same way: a temporary file
+// beside it, synced and renamed over it.
+bool WriteFileReplacing(TFileSystem& files, const std::string& target, std::string_view data);
+
+// The way both go: a new temporary file beside `target` (a fresh name is
+// tried when one exists), filled by `fill`, synced by its close and renamed
+// over `target`; removed again when any step fails. True when `target` holds
+// what `fill` wrote.
+bool ReplaceThroughTemporary(TFileSystem& files, const std::string& target,
+                             const std::function<bool(TFile& temporary)>& fill);
 
 }  // namespace ombrelux

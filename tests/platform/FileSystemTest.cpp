@@ -245,5 +245,22 @@ TEST_F(CopyFileReplacingTest, AnyFailingOperationLeavesTheOldTargetAndNoTemporar
     EXPECT_EQ(failures, operations - 2);
 }
 
+TEST_F(CopyFileReplacingTest, WrittenFileReplacesTheTargetOrLeavesItWhole) {
+    WriteWholeFile(Target, "old document");
+    EXPECT_TRUE(WriteFileReplacing(SystemFileSystem(), Target, "new document"));
+    EXPECT_EQ(ReadWholeFile(Target), "new document");
+
+    for (int failing = 1; failing <= 4; ++failing) {
+        SCOPED_TRACE("operation " + std::to_string(failing) + " fails");
+        TFaultyFileSystem files;
+        files.FailAt = failing;
+        const bool written = WriteFileReplacing(files, Target, "newer document");
+        EXPECT_EQ(written, failing == 1) << "a temporary file that cannot be made is tried under another name";
+        EXPECT_EQ(ReadWholeFile(Target), written ? "newer document" : "new document");
+        EXPECT_EQ(FileNamesIn(Dir), std::set<std::string>{"cars.bak"});
+        WriteWholeFile(Target, "new document");
+    }
+}
+
 }  // namespace
 }  // namespace ombrelux
