@@ -100,11 +100,6 @@ std::string ChangeLine(const TCliSession& session, const TChange& change) {
            FieldChangeText(session.Record(change.Index), change.After, change.Field) + '\n';
 }
 
-int OffsetIndex(int field) {
-    return field < ValueFieldCount ? ValueFields[static_cast<std::size_t>(field)].OffsetIndex
-                                   : FlagFields[static_cast<std::size_t>(field - ValueFieldCount)].OffsetIndex;
-}
-
 }  // namespace
 
 int ImportCommand(const std::string& path, const std::string& tunePath, bool backup, bool dryRun, std::ostream& out,
@@ -131,7 +126,7 @@ int ImportCommand(const std::string& path, const std::string& tunePath, bool bac
     for (const auto& change : changes) {
         const std::int32_t recordOffset = session.RecordOffset(change.Index);
         const std::int32_t fieldOffset =
-            session.Editor.FieldOffsets[static_cast<std::size_t>(OffsetIndex(change.Field))];
+            session.Editor.FieldOffsets[static_cast<std::size_t>(FieldOffsetIndex(change.Field))];
         const std::int32_t offset = FieldRecordOffset(change.Field);
         written = change.Field < ValueFieldCount
                       ? session.Editor.WriteFloat(recordOffset, fieldOffset, change.After.FloatAt(offset))

@@ -132,4 +132,9 @@ std::int32_t FieldRecordOffset(int field) {
                                    : FlagFields.at(static_cast<std::size_t>(field - ValueFieldCount)).RecordOffset;
 }
 
+int FieldOffsetIndex(int field) {
+    return field < ValueFieldCount ? ValueFields.at(static_cast<std::size_t>(field)).OffsetIndex
+                                   : FlagFields.at(static_cast<std::size_t>(field - ValueFieldCount)).OffsetIndex;
+}
+
 }  // namespace ombrelux

@@ -69,5 +69,6 @@ TFieldOffsets BuildFieldOffsets();
 std::optional<int> FindField(std::string_view name);
 std::string_view FieldName(int field);
 std::int32_t FieldRecordOffset(int field);
+int FieldOffsetIndex(int field);
 
 }  // namespace ombrelux

@@ -18,8 +18,7 @@ TEST(FieldOffsets, EveryFieldIsFoundTheSameWayByIndexAndByRecordOffset) {
     const TFieldOffsets offsets = BuildFieldOffsets();
     std::set<int> indices;
     for (int field = 0; field < FieldCount; ++field) {
-        const int index = field < ValueFieldCount ? ValueFields[field].OffsetIndex
-                                                  : FlagFields[field - ValueFieldCount].OffsetIndex;
+        const int index = FieldOffsetIndex(field);
         EXPECT_TRUE(indices.insert(index).second) << FieldName(field);
         EXPECT_EQ(offsets[index], FieldRecordOffset(field)) << FieldName(field);
     }
