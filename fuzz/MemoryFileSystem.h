@@ -21,6 +21,10 @@ public:
     std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) override;
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
+    // Every file is a regular file that its owner may write; there are no links.
+    std::optional<TFileStatus> Status(const std::string& path) override;
+    std::optional<std::string> ResolveLinks(const std::string& path) override;
+    bool SameFile(const std::string& a, const std::string& b) override;
 
     void Put(const std::string& path, std::vector<std::uint8_t> bytes);
     // The bytes of `path`, or nothing when there is no such file.

@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,7 +136,7 @@ std::vector<TAssignment> ParseAssignments(const std::vector<std::string>& items,
 // editor writes every field whose text is not its display text. Every text
 // is checked before the editor is asked to write anything.
 int SetCommand(const std::string& path, const std::string& car, const std::vector<std::string>& items, bool backup,
-               std::ostream& out, std::ostream& err) {
+               std::ostream& out, std::ostream& err, bool& wrote) {
     const auto assignments = ParseAssignments(items, path);
     TCliSession session(path, backup);
     const int index = session.FindCar(car);
@@ -189,13 +190,14 @@ int SetCommand(const std::string& path, const std::string& car, const std::vecto
         PrintError(err, path + ": " + error.Message());
         return CliInputError;
     }
+    wrote = !outcome.Written.empty();
     const CarRecord& saved = session.Record(index);
     for (const int field : outcome.Written) PrintField(out, saved, field);
     return session.Finish(err, outcome.Saved, path + ": the record was not saved");
 }
 
 int CopyCommand(const std::string& path, const std::string& from, const std::string& to, bool backup,
-                std::ostream& err) {
+                std::ostream& err, bool& wrote) {
     TCliSession session(path, backup);
     const int source = session.FindCar(from);
     const int destination = session.FindCar(to);
@@ -203,12 +205,18 @@ int CopyCommand(const std::string& path, const std::string& from, const std::str
         throw ECliError(CliInputError,
                         path + ": FROM and TO are the same record (index " + std::to_string(source) + ")");
     const bool copied = session.Editor.CopyCommand(source, destination);
+    wrote = copied;
     return session.Finish(err, copied, path + ": the record was not copied");
 }
 
 }  // namespace
 
 int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
+    std::istringstream empty;
+    return RunCli(std::move(args), empty, out, err);
+}
+
+int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, std::ostream& err) {
     CLI::App app{"Lists, shows, changes, compares, exports, imports and checks the car values of a vehicle file.",
                  ProgramName};
     app.set_version_flag("--version", std::string(ProgramName) + " " + OMBRELUX_VERSION);
@@ -268,7 +276,10 @@ int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
     exportTune->group("Commands");
     exportTune->add_option("FILE", file, "vehicle file")->required();
     exportTune->add_option("CAR", items, "record index or internal name");
-    exportTune->add_option("-o,--output", output, "write the document to this file instead of the standard output")
+    exportTune
+        ->add_option("-o,--output", output,
+                     "write the document to this file instead of the standard output (\"-\"); a link is followed, "
+                     "a device or a pipe is written into")
         ->type_name("OUT");
     exportTune->add_flag("--csv", csv, "CSV: a header row, then one row per car");
 
@@ -276,7 +287,11 @@ int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
         app.add_subcommand("import", "Writes the values of a tune document into the cars of the same name");
     importTune->group("Commands");
     importTune->add_option("FILE", file, "vehicle file")->required();
-    importTune->add_option("TUNE", other, "tune document, JSON or CSV, as export writes it")->required();
+    importTune
+        ->add_option("TUNE", other,
+                     "tune document, JSON or CSV, as export writes it; \"-\" reads the standard input; at most " +
+                         std::to_string(MaxTuneDocumentSize / (1024 * 1024)) + " MiB")
+        ->required();
     importTune->add_flag("--backup", backup, "copy FILE to its .bak file before writing");
     importTune->add_flag("--dry-run", dryRun, "print what would change and write nothing");
 
@@ -313,21 +328,22 @@ int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
     }
 
     int status = CliSuccess;
+    bool wrote = false;
     try {
         if (list->parsed())
             status = ListCommand(file, json, out);
         else if (show->parsed())
             status = ShowCommand(file, car, json, out);
         else if (set->parsed())
-            status = SetCommand(file, car, items, backup, out, err);
+            status = SetCommand(file, car, items, backup, out, err, wrote);
         else if (copy->parsed())
-            status = CopyCommand(file, from, to, backup, err);
+            status = CopyCommand(file, from, to, backup, err, wrote);
         else if (diff->parsed())
             status = DiffCommand(file, other, json, out);
         else if (exportTune->parsed())
             status = ExportCommand(file, items, output, csv, out);
         else if (importTune->parsed())
-            status = ImportCommand(file, other, backup, dryRun, out, err);
+            status = ImportCommand(file, other, backup, dryRun, in, out, err, wrote);
         else
             status = CheckCommand(file, json, out);
     } catch (const ECliError& error) {
@@ -339,7 +355,9 @@ int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
     }
     out.flush();
     if (!out) {
-        PrintError(err, "unable to write the output");
+        // A script must not take a missing report for "nothing was written".
+        PrintError(err, wrote ? "values were written to " + file + ", but the report could not be printed"
+                              : "unable to write the output");
         return CliInputError;
     }
     return status;

@@ -14,9 +14,12 @@ inline constexpr int CliInputError = 2;  // the file, a car, a field name or a v
 // failure, the command line's included, is CliInputError.
 inline constexpr int CliFindings = 1;
 
-// Runs ombrelux-cli on `args` (the arguments after the program name): the
-// results go to `out`, every error as one line to `err`. Numbers are written
-// with "." whatever the locale of either stream. Returns the exit status.
+// Runs ombrelux-cli on `args` (the arguments after the program name): a tune
+// given as "-" is read from `in`, the results go to `out`, every error as one
+// line to `err`. Numbers are written with "." whatever the locale of either
+// stream. Returns the exit status.
+int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, std::ostream& err);
+// The same with an empty standard input.
 int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err);
 
 }  // namespace ombrelux

@@ -3,6 +3,7 @@
 // The commands of ombrelux-cli that compare, share and check tunes. Each
 // returns the exit status; errors are thrown as ECliError (CliSession.h).
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -12,14 +13,19 @@ namespace ombrelux {
 // Compares two vehicle files record by record, by index.
 int DiffCommand(const std::string& oldPath, const std::string& newPath, bool json, std::ostream& out);
 
-// The tune document of the chosen cars (all when none is named) to `out`,
-// or to the file `output`.
+// The tune document of the chosen cars (all when none is named) to `out`
+// (`output` empty or "-"), or to the file `output`.
 int ExportCommand(const std::string& path, const std::vector<std::string>& cars, const std::string& output, bool csv,
                   std::ostream& out);
 
-// Applies the tune document at `tunePath` by internal name.
-int ImportCommand(const std::string& path, const std::string& tunePath, bool backup, bool dryRun, std::ostream& out,
-                  std::ostream& err);
+// The largest tune document import reads: a full export of a file of
+// 100,000 cars takes about a third of it.
+inline constexpr std::size_t MaxTuneDocumentSize = std::size_t{256} * 1024 * 1024;
+
+// Applies the tune document at `tunePath` ("-": `in`) by internal name;
+// `wrote` tells whether a value reached the file.
+int ImportCommand(const std::string& path, const std::string& tunePath, bool backup, bool dryRun, std::istream& in,
+                  std::ostream& out, std::ostream& err, bool& wrote);
 
 // Warnings about values the game is unlikely to take; never writes.
 int CheckCommand(const std::string& path, bool json, std::ostream& out);

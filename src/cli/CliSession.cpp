@@ -14,19 +14,65 @@
 
 namespace ombrelux {
 
-std::string EscapeControls(std::string_view text) {
+namespace {
+
+void AppendHexEscape(std::string& text, const char* prefix, unsigned char value) {
     static constexpr char Hex[] = "0123456789abcdef";
+    text += prefix;
+    text += Hex[value >> 4];
+    text += Hex[value & 0xF];
+}
+
+// The length of the well-formed UTF-8 sequence that `text` starts with, 0 when
+// it starts with none: no overlong form, no surrogate, nothing above U+10FFFF.
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char secondLow = 0x80;
+    unsigned char secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) secondLow = 0xA0;
+        if (lead == 0xED) secondHigh = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) secondLow = 0x90;
+        if (lead == 0xF4) secondHigh = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < secondLow || byte(1) > secondHigh) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return length;
+}
+
+// U+0080 to U+009F are the two bytes C2 80 to C2 9F.
+bool IsC1Control(std::string_view sequence) {
+    return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
+           static_cast<unsigned char>(sequence[1]) <= 0x9F;
+}
+
+}  // namespace
+
+std::string EscapeControls(std::string_view text) {
     std::string result;
     result.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            result += "\\x";
-            result += Hex[byte >> 4];
-            result += Hex[byte & 0xF];
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(text.substr(i));
+        const std::string_view sequence = text.substr(i, length);
+        if (length == 0 || byte < 0x20 || byte == 0x7F) {
+            AppendHexEscape(result, "\\x", byte);
+        } else if (IsC1Control(sequence)) {
+            AppendHexEscape(result, "\\x", static_cast<unsigned char>(sequence[1]));
         } else {
-            result += c;
+            result += sequence;
         }
+        i += length == 0 ? 1 : length;
     }
     return result;
 }
@@ -68,9 +114,27 @@ TJson ValueJson(float value) {
     return value;
 }
 
-void WriteJson(std::ostream& out, const TJson& json) {
-    out << json.dump(2, ' ', false, TJson::error_handler_t::replace) << '\n';
+// The dumped text is valid UTF-8, and outside its strings it is ASCII without
+// DEL, so every 7F byte and every C2 80 to C2 9F pair lies inside a string.
+std::string JsonText(const TJson& json) {
+    const std::string dumped = json.dump(2, ' ', false, TJson::error_handler_t::replace);
+    std::string text;
+    text.reserve(dumped.size());
+    for (std::size_t i = 0; i < dumped.size(); ++i) {
+        const std::string_view rest = std::string_view(dumped).substr(i, 2);
+        if (static_cast<unsigned char>(dumped[i]) == 0x7F) {
+            AppendHexEscape(text, "\\u00", 0x7F);
+        } else if (IsC1Control(rest)) {
+            AppendHexEscape(text, "\\u00", static_cast<unsigned char>(rest[1]));
+            ++i;
+        } else {
+            text += dumped[i];
+        }
+    }
+    return text;
 }
+
+void WriteJson(std::ostream& out, const TJson& json) { out << JsonText(json) << '\n'; }
 
 std::string FieldText(const CarRecord& record, int field) {
     if (field >= ValueFieldCount) return record.ByteAt(FieldRecordOffset(field)) == 1 ? "checked" : "unchecked";
@@ -84,8 +148,24 @@ std::string FieldValueText(const CarRecord& record, int field) {
 }
 
 std::string FieldChangeText(const CarRecord& before, const CarRecord& after, int field) {
-    return std::string(FieldName(field)) + '\t' + FieldText(before, field) + " -> " + FieldText(after, field) + '\t' +
-           FieldValueText(before, field) + " -> " + FieldValueText(after, field);
+    std::string oldText = FieldText(before, field);
+    std::string newText = FieldText(after, field);
+    std::string oldValue = FieldValueText(before, field);
+    std::string newValue = FieldValueText(after, field);
+    if (field < ValueFieldCount) {
+        const std::int32_t offset = FieldRecordOffset(field);
+        const std::string oldBits = " (" + Float32BitsHex(before.FloatAt(offset)) + ")";
+        const std::string newBits = " (" + Float32BitsHex(after.FloatAt(offset)) + ")";
+        if (oldText == newText) {
+            oldText += oldBits;
+            newText += newBits;
+        }
+        if (oldValue == newValue) {
+            oldValue += oldBits;
+            newValue += newBits;
+        }
+    }
+    return std::string(FieldName(field)) + '\t' + oldText + " -> " + newText + '\t' + oldValue + " -> " + newValue;
 }
 
 TJson FieldStateJson(const CarRecord& record, int field) {
@@ -95,6 +175,10 @@ TJson FieldStateJson(const CarRecord& record, int field) {
     }
     const float value = record.FloatAt(FieldRecordOffset(field));
     return {{"text", FieldText(record, field)}, {"value", ValueJson(value)}, {"bits", Float32BitsHex(value)}};
+}
+
+std::string WithReason(const std::string& message, const std::string& reason) {
+    return reason.empty() ? message : message + ": " + reason;
 }
 
 std::vector<std::string> TCliDialogs::Errors() const {
@@ -113,6 +197,8 @@ TCliSession::TCliSession(const std::string& path, bool backup) : Path(path), Dia
         throw ECliError(CliInputError,
                         errors.empty() ? OpenForReadingFailedMessage(path) : NamingFile(path, errors.front()));
     }
+    if (backup && Editor.BackupName == Editor.FileName)
+        throw ECliError(CliInputError, BackupIsTheFileMessage(Editor.BackupName));
 }
 
 int TCliSession::Finish(std::ostream& err, bool succeeded, const std::string& fallback) const {
@@ -125,10 +211,13 @@ int TCliSession::Finish(std::ostream& err, bool succeeded, const std::string& fa
 std::string TCliSession::Name(int index) const { return Windows1250ToUtf8(Record(index).InternalName()); }
 
 std::vector<int> TCliSession::RecordsNamed(const std::string& name) const {
-    std::vector<int> matches;
-    for (std::int32_t i = 0; i < Editor.RecordCount(); ++i)
-        if (Name(i) == name) matches.push_back(i);
-    return matches;
+    if (!RecordsByName) {
+        RecordsByName.emplace();
+        RecordsByName->reserve(static_cast<std::size_t>(Editor.RecordCount()));
+        for (std::int32_t i = 0; i < Editor.RecordCount(); ++i) (*RecordsByName)[Name(i)].push_back(i);
+    }
+    const auto found = RecordsByName->find(name);
+    return found == RecordsByName->end() ? std::vector<int>() : found->second;
 }
 
 int TCliSession::FindCar(const std::string& car) const {

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +29,9 @@ using TJson =
 
 inline constexpr const char* ProgramName = "ombrelux-cli";
 
+// A file argument of "-" stands for the standard input or output.
+inline constexpr std::string_view StandardStream = "-";
+
 // The tool reads and writes numbers with the full stop whatever the locale,
 // so that scripts get the same text everywhere.
 inline constexpr char Separator = '.';
@@ -35,16 +40,22 @@ inline constexpr char Separator = '.';
 inline constexpr int RWDField = ValueFieldCount + RWDFlag;
 inline constexpr int FWDField = ValueFieldCount + FWDFlag;
 
+// Control characters (U+0000 to U+001F, U+007F, U+0080 to U+009F) as \xNN,
+// the C1 ones by their code point, and every byte that is not part of
+// well-formed UTF-8 as \xNN of the byte: a tab or a line end inside a name or
+// a path would break the one-record-per-line output and the one-line errors,
+// and the output stays valid UTF-8 whatever a file holds.
+std::string EscapeControls(std::string_view text);
+
 // Ends a command with `Status`; the message names the file where there is one.
+// It is held with its control characters escaped, so that what() is the
+// whole text: a NUL from a tune's name would end it early.
 class ECliError : public Exception {
 public:
-    ECliError(int status, const std::string& message) : Exception(message), Status(status) {}
+    ECliError(int status, const std::string& message) : Exception(EscapeControls(message)), Status(status) {}
     int Status;
 };
 
-// Control characters as \xNN: a tab or a line end inside a name or a path
-// would break the one-record-per-line output and the one-line errors.
-std::string EscapeControls(std::string_view text);
 void PrintError(std::ostream& err, std::string_view message);
 // The editor's messages that do not name the file get its path in front.
 std::string NamingFile(const std::string& path, const std::string& message);
@@ -55,25 +66,39 @@ std::string_view ClassName(TFieldClass fieldClass);
 // The shortest decimal that reads back as the same float32, as a JSON number:
 // a whole number as an integer (1500, not 1500.0), null when not finite.
 TJson ValueJson(float value);
-void WriteJson(std::ostream& out, const TJson& json);
+// The document indented by 2. Every control character in a string is
+// escaped as \u00XX, U+007F and U+0080 to U+009F included, and bytes that are
+// not UTF-8 become U+FFFD.
+std::string JsonText(const TJson& json);
+void WriteJson(std::ostream& out, const TJson& json);  // JsonText and a line end
 
 // A field's stored value as the display text ("." separator) and as the
 // shortest decimal; flags as "checked" / "unchecked" and the byte.
 std::string FieldText(const CarRecord& record, int field);
 std::string FieldValueText(const CarRecord& record, int field);
 // "<field>\t<old text> -> <new text>\t<old value> -> <new value>", the line
-// of a changed field in diff and import.
+// of a changed field in diff and import. Where the two texts of a value are
+// equal although its bits differ (-0 and 0, two NaNs), each gets its bits:
+// "NAN (7fc00001) -> NAN (7fc00000)".
 std::string FieldChangeText(const CarRecord& before, const CarRecord& after, int field);
 // A field's stored value as show --json gives it: text (or checked), value, bits.
 TJson FieldStateJson(const CarRecord& record, int field);
 
+// "<message>: <the system's reason>", as the tool words its file errors; the
+// message alone when there is no reason.
+std::string WithReason(const std::string& message, const std::string& reason);
+
 // The backup question is answered by --backup. Messages are kept; all but
-// the two success messages report something that went wrong.
+// the two success messages report something that went wrong. File errors end
+// with the system's reason.
 class TCliDialogs : public TUserDialogs {
 public:
     explicit TCliDialogs(bool backup) : Backup(backup) {}
 
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    void ShowFileError(const std::string& text, const std::string& reason) override {
+        Messages.push_back(WithReason(text, reason));
+    }
     bool AskYesNo(const std::string&) override { return Backup; }
 
     std::vector<std::string> Errors() const;
@@ -84,7 +109,8 @@ private:
 };
 
 // One command's editor with the file loaded; a file that cannot be loaded
-// throws ECliError with the editor's message.
+// throws ECliError with the editor's message. A backup asked for of a ".bak"
+// file opened directly cannot exist, and is refused before anything is done.
 class TCliSession {
 public:
     TCliSession(const std::string& path, bool backup);
@@ -96,7 +122,10 @@ public:
     // exact and case-sensitive) that names exactly one record. A text of
     // digits only is always an index.
     int FindCar(const std::string& car) const;
-    // The records whose internal name, as UTF-8, is `name`.
+    // The records whose internal name, as UTF-8, is `name`, from an index of
+    // the names built on first use: finding every car of a large tune takes
+    // time linear in the number of cars. It holds the names as loaded then;
+    // no command writes a name.
     std::vector<int> RecordsNamed(const std::string& name) const;
 
     const CarRecord& Record(int index) const { return Editor.Records()[static_cast<std::size_t>(index)]; }
@@ -110,6 +139,9 @@ public:
     const std::string Path;
     TCliDialogs Dialogs;
     TEditor Editor;
+
+private:
+    mutable std::optional<std::unordered_map<std::string, std::vector<int>>> RecordsByName;
 };
 
 }  // namespace ombrelux

@@ -44,7 +44,9 @@ class TDiffSide {
 public:
     explicit TDiffSide(const std::string& path)
         : Session(path, false), File(SystemFileSystem().Open(path, TOpenMode::Read)) {
-        if (!File) throw ECliError(CliInputError, OpenForReadingFailedMessage(path));
+        if (!File)
+            throw ECliError(CliInputError,
+                            WithReason(OpenForReadingFailedMessage(path), SystemFileSystem().LastError()));
         if (File->Size() != FileSize()) throw ECliError(CliInputError, ChangedOnDiskMessage(path));
     }
 
@@ -58,9 +60,11 @@ public:
 
     void Read(std::int64_t offset, std::uint8_t* buffer, std::size_t count) {
         if (!File->Seek(offset) || !File->Read(buffer, count))
-            throw ECliError(CliInputError, Session.Path + ": unable to read " +
-                                               Plural(static_cast<std::int64_t>(count), "byte") + " at offset " +
-                                               std::to_string(offset));
+            throw ECliError(CliInputError,
+                            WithReason(Session.Path + ": unable to read " +
+                                           Plural(static_cast<std::int64_t>(count), "byte") + " at offset " +
+                                           std::to_string(offset),
+                                       SystemFileSystem().LastError()));
     }
 
     TCliSession Session;

@@ -1,18 +1,14 @@
 // ombrelux-cli export: a tune document of the chosen cars.
 
-#include <cmath>
-#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/Cli.h"
 #include "cli/CliCommands.h"
 #include "cli/CliSession.h"
 #include "cli/TuneDocument.h"
-#include "edit/ValueText.h"
 #include "platform/FileNames.h"
 #include "platform/FileSystem.h"
 
@@ -20,46 +16,23 @@ namespace ombrelux {
 
 namespace {
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
-}
-
 // A failed write never leaves half a document under the output's name.
 void WriteDocumentFile(const std::string& output, const std::string& text) {
-    if (!WriteFileReplacing(SystemFileSystem(), output, text))
-        throw ECliError(CliInputError, OpenForWritingFailedMessage(output));
+    TFileSystem& files = SystemFileSystem();
+    if (!WriteOutputFile(files, output, text))
+        throw ECliError(CliInputError, WithReason(OpenForWritingFailedMessage(output), files.LastError()));
 }
 
-std::string CarTitle(const TCliSession& session, int index) {
-    return "car " + std::to_string(index) + " (" + session.Name(index) + ")";
-}
-
-// A tune has no text for a value that is not finite, and its flags are 0 or
-// 1: such a car is refused rather than written in a form import would not
-// give back bit for bit.
+// The car as the file holds it: every value by its bits, each flag byte.
 TTuneCar TuneCar(const TCliSession& session, int index) {
     const CarRecord& record = session.Record(index);
     TTuneCar car;
     car.Name = session.Name(index);
     car.Text = session.ListText(index);
-    for (int field = 0; field < ValueFieldCount; ++field) {
-        const float value = record.FloatAt(FieldRecordOffset(field));
-        if (!std::isfinite(value))
-            throw ECliError(CliInputError, session.Path + ": " + CarTitle(session, index) + ": " +
-                                               std::string(FieldName(field)) + " holds " +
-                                               ValueText(TFieldClass::Decimal, value, Separator) +
-                                               ", and a tune carries finite values only");
-        car.Values[static_cast<std::size_t>(field)] = value;
-    }
-    for (const int field : {RWDField, FWDField}) {
-        const std::uint8_t byte = record.ByteAt(FieldRecordOffset(field));
-        if (byte > 1)
-            throw ECliError(CliInputError, session.Path + ": " + CarTitle(session, index) + ": " +
-                                               std::string(FieldName(field)) + " holds " + std::to_string(byte) +
-                                               ", and a tune carries 0 or 1 only");
-        car.Flags[static_cast<std::size_t>(field - ValueFieldCount)] = byte;
-    }
+    for (int field = 0; field < ValueFieldCount; ++field)
+        car.Values[static_cast<std::size_t>(field)] = record.FloatAt(FieldRecordOffset(field));
+    for (const int field : {RWDField, FWDField})
+        car.Flags[static_cast<std::size_t>(field - ValueFieldCount)] = record.ByteAt(FieldRecordOffset(field));
     return car;
 }
 
@@ -91,13 +64,14 @@ int ExportCommand(const std::string& path, const std::vector<std::string>& cars,
         document.Cars.push_back(TuneCar(session, index));
     }
     const std::string text = csv ? TuneCsvText(document) : TuneJsonText(document);
-    if (output.empty()) {
+    if (output.empty() || output == StandardStream) {
         out << text;
         return CliSuccess;
     }
-    if (SameFile(output, path))
+    TFileSystem& files = SystemFileSystem();
+    if (files.SameFile(output, path))
         throw ECliError(CliInputError, output + " is the vehicle file itself; give the tune another name");
-    if (SameFile(output, BackupNameFor(path)))
+    if (files.SameFile(output, BackupNameFor(path)))
         throw ECliError(CliInputError, output + " is the backup of " + path + "; give the tune another name");
     WriteDocumentFile(output, text);
     return CliSuccess;

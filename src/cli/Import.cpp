@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,20 +18,29 @@ namespace ombrelux {
 
 namespace {
 
-// Far beyond the tune of every car of a file; a larger file is not a tune.
-constexpr std::int64_t MaxTuneSize = std::int64_t{16} * 1024 * 1024;
+std::string ReadStandardInput(std::istream& in) {
+    std::string text;
+    char buffer[64 * 1024];
+    while (text.size() <= MaxTuneDocumentSize && in.read(buffer, sizeof buffer)) text.append(buffer, sizeof buffer);
+    if (in.bad()) throw ECliError(CliInputError, "unable to read the standard input");
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    return text;
+}
 
-std::string ReadTuneFile(const std::string& tunePath) {
-    auto file = SystemFileSystem().Open(tunePath, TOpenMode::Read);
-    if (!file) throw ECliError(CliInputError, OpenForReadingFailedMessage(tunePath));
-    const std::int64_t size = file->Size();
-    if (size > MaxTuneSize)
-        throw ECliError(CliInputError,
-                        tunePath + ": " + std::to_string(size) + " bytes is too large for a tune document");
-    std::string text(static_cast<std::size_t>(size < 0 ? 0 : size), '\0');
-    if (size < 0 || (size > 0 && !file->Read(text.data(), text.size())))
-        throw ECliError(CliInputError, "unable to read " + tunePath);
-    file->Close();
+// The document from a file, a pipe, or "-" for the standard input.
+std::string ReadTuneText(const std::string& tunePath, std::istream& in) {
+    std::string text;
+    if (tunePath == StandardStream) {
+        text = ReadStandardInput(in);
+    } else {
+        TFileSystem& files = SystemFileSystem();
+        auto read = ReadWholeFile(files, tunePath, MaxTuneDocumentSize);
+        if (!read) throw ECliError(CliInputError, WithReason(OpenForReadingFailedMessage(tunePath), files.LastError()));
+        text = std::move(*read);
+    }
+    if (text.size() > MaxTuneDocumentSize)
+        throw ECliError(CliInputError, tunePath + ": more than " + std::to_string(MaxTuneDocumentSize) +
+                                           " bytes, too large for a tune document");
     return text;
 }
 
@@ -102,9 +112,9 @@ std::string ChangeLine(const TCliSession& session, const TChange& change) {
 
 }  // namespace
 
-int ImportCommand(const std::string& path, const std::string& tunePath, bool backup, bool dryRun, std::ostream& out,
-                  std::ostream& err) {
-    const std::string text = ReadTuneFile(tunePath);
+int ImportCommand(const std::string& path, const std::string& tunePath, bool backup, bool dryRun, std::istream& in,
+                  std::ostream& out, std::ostream& err, bool& wrote) {
+    const std::string text = ReadTuneText(tunePath, in);
     TTuneDocument document;
     try {
         document = ReadTuneDocument(text);
@@ -132,6 +142,7 @@ int ImportCommand(const std::string& path, const std::string& tunePath, bool bac
                       ? session.Editor.WriteFloat(recordOffset, fieldOffset, change.After.FloatAt(offset))
                       : session.Editor.WriteByte(recordOffset, fieldOffset, change.After.ByteAt(offset));
         if (!written) break;
+        wrote = true;
         out << ChangeLine(session, change);
     }
     // The writers change the file only: the records are read again so that

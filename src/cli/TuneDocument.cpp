@@ -1,7 +1,9 @@
 #include "cli/TuneDocument.h"
 
-#include <cmath>
+#include <bit>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include <csv.h>
@@ -11,6 +13,9 @@
 #include "platform/NumberText.h"
 
 namespace ombrelux {
+
+ETuneError::ETuneError(const std::string& place, const std::string& problem)
+    : Exception(EscapeControls(place.empty() ? problem : place + ": " + problem)) {}
 
 namespace {
 
@@ -35,6 +40,75 @@ std::string Member(const std::string& place, std::string_view key) {
 std::string Element(const std::string& place, std::size_t index) { return place + "[" + std::to_string(index) + "]"; }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+constexpr std::uint32_t ExponentMask = 0x7f800000;
+constexpr std::uint32_t FractionMask = 0x007fffff;
+constexpr std::uint32_t QuietNaNBits = 0x7fc00000;
+constexpr std::uint32_t InfinityBits = 0x7f800000;
+constexpr std::uint32_t MinusInfinityBits = 0xff800000;
+constexpr std::string_view NaNPrefix = "nan:";
+constexpr std::size_t NaNDigits = 8;
+
+constexpr const char* ValueForms =
+    "a number, \"NaN\", \"Infinity\", \"-Infinity\" or \"nan:\" and 8 hex digits";
+constexpr const char* FlagForm = "an integer from 0 to 255";
+
+// Values are told apart and carried by their bits: a NaN converted to double
+// and back, or compared, would lose its payload or its signalling bit.
+std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+bool IsFinite(float value) { return (Bits(value) & ExponentMask) != ExponentMask; }
+
+// The text of a value that is not finite.
+std::string NonFiniteText(float value) {
+    switch (Bits(value)) {
+        case QuietNaNBits:
+            return "NaN";
+        case InfinityBits:
+            return "Infinity";
+        case MinusInfinityBits:
+            return "-Infinity";
+        default:
+            return std::string(NaNPrefix) + Float32BitsHex(value);
+    }
+}
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The value of a text of NonFiniteText's forms; nullopt for any other text.
+std::optional<float> NonFiniteValue(std::string_view text, const std::string& place) {
+    if (text == "NaN") return std::bit_cast<float>(QuietNaNBits);
+    if (text == "Infinity") return std::bit_cast<float>(InfinityBits);
+    if (text == "-Infinity") return std::bit_cast<float>(MinusInfinityBits);
+    if (!text.starts_with(NaNPrefix) || text.size() != NaNPrefix.size() + NaNDigits) return std::nullopt;
+    std::uint32_t bits = 0;
+    for (const char c : text.substr(NaNPrefix.size())) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0) return std::nullopt;
+        bits = bits << 4 | static_cast<std::uint32_t>(digit);
+    }
+    if ((bits & ExponentMask) != ExponentMask || (bits & FractionMask) == 0)
+        throw ETuneError(place, Quoted(text) +
+                                    " is no NaN: the bits of a NaN are 7f800001 to 7fffffff or ff800001 to ffffffff");
+    return std::bit_cast<float>(bits);
+}
+
+// An integer from 0 to 255 given as decimal digits; nullopt for any other text.
+std::optional<std::uint8_t> FlagByte(std::string_view text) {
+    if (text.empty() || text.size() > 3) return std::nullopt;
+    unsigned value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > 255) return std::nullopt;
+    return static_cast<std::uint8_t>(value);
+}
 
 // Builds the document tree from nlohmann's events so that every number with
 // a fraction or an exponent is read from its own text straight to float32:
@@ -163,6 +237,12 @@ std::string Described(const TReadJson& value) {
     throw ETuneError(place, "expected " + expected + ", found " + Described(value));
 }
 
+// A value that is no container as its JSON text ("1.0", "true", "\"1\""),
+// a container by its type.
+std::string Found(const TReadJson& value) {
+    return value.is_structured() ? Described(value) : value.dump();
+}
+
 // Whole numbers are converted once, from the exact integer; the others were
 // rounded to float32 when they were read.
 float JsonFloat(const TReadJson& value) {
@@ -171,20 +251,33 @@ float JsonFloat(const TReadJson& value) {
     return static_cast<float>(value.get<double>());
 }
 
+float JsonValue(const TReadJson& value, const std::string& place) {
+    if (value.is_number()) return JsonFloat(value);
+    if (value.is_string()) {
+        if (const auto nonFinite = NonFiniteValue(value.get_ref<const std::string&>(), place)) return *nonFinite;
+    }
+    throw ETuneError(place, std::string("expected ") + ValueForms + ", found " + Found(value));
+}
+
+// Only an integer: 1.0 or true would stand for a byte without being one.
+std::uint8_t JsonFlag(const TReadJson& value, const std::string& place) {
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 255)
+        return static_cast<std::uint8_t>(value.get<std::uint64_t>());
+    if (value.is_number_integer() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 255)
+        return static_cast<std::uint8_t>(value.get<std::int64_t>());
+    throw ETuneError(place, std::string("expected ") + FlagForm + ", found " + Found(value));
+}
+
 void ReadJsonFields(const TReadJson& fields, const std::string& place, TTuneCar& car) {
     if (!fields.is_object()) WrongType(place, "an object", fields);
     for (const auto& [key, value] : fields.items()) {
         const std::string fieldPlace = Member(place, key);
         const auto field = FindField(key);
         if (!field) throw ETuneError(fieldPlace, "unknown field");
-        if (*field < ValueFieldCount) {
-            if (!value.is_number()) WrongType(fieldPlace, "a number", value);
-            car.Values[static_cast<std::size_t>(*field)] = JsonFloat(value);
-        } else {
-            const double number = value.is_number() ? value.get<double>() : -1;
-            if (number != 0 && number != 1) throw ETuneError(fieldPlace, "expected 0 or 1, found " + value.dump());
-            car.Flags[static_cast<std::size_t>(*field - ValueFieldCount)] = number == 1 ? 1 : 0;
-        }
+        if (*field < ValueFieldCount)
+            car.Values[static_cast<std::size_t>(*field)] = JsonValue(value, fieldPlace);
+        else
+            car.Flags[static_cast<std::size_t>(*field - ValueFieldCount)] = JsonFlag(value, fieldPlace);
     }
 }
 
@@ -297,6 +390,22 @@ std::string CsvPlace(int line, std::size_t column, std::string_view heading) {
            ")";
 }
 
+float CsvValue(const std::string& cell, const std::string& place) {
+    if (const auto nonFinite = NonFiniteValue(cell, place)) return *nonFinite;
+    const std::string expected = std::string("expected ") + ValueForms + ", found " + Quoted(cell);
+    // The converter's message quotes the cell, and would end at a NUL in it.
+    if (cell.find('\0') != std::string::npos) throw ETuneError(place, expected);
+    float value = 0;
+    try {
+        value = StrToFloat32(cell, '.');
+    } catch (const EConvertError& error) {
+        throw ETuneError(place, error.Message());
+    }
+    // The converter reads INF and NAN as well; a tune has texts of its own for these.
+    if (!IsFinite(value)) throw ETuneError(place, expected);
+    return value;
+}
+
 std::string CsvQuoted(std::string_view text) {
     std::string quoted(csv_write(nullptr, 0, text.data(), text.size()), '\0');
     csv_write(quoted.data(), quoted.size(), text.data(), text.size());
@@ -381,17 +490,11 @@ TTuneDocument ReadTuneCsv(std::string_view text) {
             const int field = fields[column - 1];
             const std::string place = CsvPlace(row.Line, column, headings[column]);
             if (field < ValueFieldCount) {
-                float value = 0;
-                try {
-                    value = StrToFloat32(*cell, '.');
-                } catch (const EConvertError& error) {
-                    throw ETuneError(place, error.Message());
-                }
-                if (!std::isfinite(value)) throw ETuneError(place, "'" + *cell + "' is not a finite number");
-                car.Values[static_cast<std::size_t>(field)] = value;
+                car.Values[static_cast<std::size_t>(field)] = CsvValue(*cell, place);
             } else {
-                if (*cell != "0" && *cell != "1") throw ETuneError(place, "expected 0 or 1, found " + Quoted(*cell));
-                car.Flags[static_cast<std::size_t>(field - ValueFieldCount)] = *cell == "1" ? 1 : 0;
+                const auto flag = FlagByte(*cell);
+                if (!flag) throw ETuneError(place, std::string("expected ") + FlagForm + ", found " + Quoted(*cell));
+                car.Flags[static_cast<std::size_t>(field - ValueFieldCount)] = *flag;
             }
         }
         document.Cars.push_back(std::move(car));
@@ -407,7 +510,9 @@ std::string TuneJsonText(const TTuneDocument& document) {
         for (int field = 0; field < FieldCount; ++field) {
             const auto position = static_cast<std::size_t>(field);
             if (field < ValueFieldCount) {
-                if (car.Values[position]) fields[std::string(FieldName(field))] = ValueJson(*car.Values[position]);
+                if (const auto& value = car.Values[position])
+                    fields[std::string(FieldName(field))] =
+                        IsFinite(*value) ? ValueJson(*value) : TJson(NonFiniteText(*value));
             } else if (car.Flags[position - ValueFieldCount]) {
                 fields[std::string(FieldName(field))] = *car.Flags[position - ValueFieldCount];
             }
@@ -415,7 +520,7 @@ std::string TuneJsonText(const TTuneDocument& document) {
         cars.push_back({{"name", car.Name}, {"text", car.Text}, {"fields", std::move(fields)}});
     }
     const TJson json = {{"format", TuneFormat}, {"version", TuneVersion}, {"cars", std::move(cars)}};
-    return json.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n";
+    return JsonText(json) + "\n";
 }
 
 std::string TuneCsvText(const TTuneDocument& document) {
@@ -428,7 +533,8 @@ std::string TuneCsvText(const TTuneDocument& document) {
             const auto position = static_cast<std::size_t>(field);
             text += ',';
             if (field < ValueFieldCount) {
-                if (car.Values[position]) text += ShortestFloat32Text(*car.Values[position]);
+                if (const auto& value = car.Values[position])
+                    text += IsFinite(*value) ? ShortestFloat32Text(*value) : NonFiniteText(*value);
             } else if (car.Flags[position - ValueFieldCount]) {
                 text += std::to_string(*car.Flags[position - ValueFieldCount]);
             }

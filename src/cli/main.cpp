@@ -7,5 +7,5 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    return ombrelux::RunCli(std::move(args), std::cout, std::cerr);
+    return ombrelux::RunCli(std::move(args), std::cin, std::cout, std::cerr);
 }

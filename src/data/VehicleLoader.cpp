@@ -19,6 +19,13 @@ TLoadResult Refuse(const std::string& path, const std::string& problem) {
     return result;
 }
 
+// A refusal because the system could not read the file, with its reason.
+TLoadResult Unreadable(TFileSystem& files, const std::string& path, const std::string& problem) {
+    TLoadResult result = Refuse(path, problem);
+    result.Reason = files.LastError();
+    return result;
+}
+
 std::string RecordAt(std::int32_t index, std::int64_t offset) {
     return "record " + std::to_string(index) + " at offset " + std::to_string(offset);
 }
@@ -32,17 +39,18 @@ TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path) {
     if (!file) {
         TLoadResult result;
         result.Error = OpenForReadingFailedMessage(path);
+        result.Reason = files.LastError();
         return result;
     }
 
     const std::int64_t size = file->Size();
-    if (size < 0) return Refuse(path, "its size cannot be read");
+    if (size < 0) return Unreadable(files, path, "its size cannot be read");
     if (size < FirstRecordOffset)
         return Refuse(path, "the file is too short for a header (" + std::to_string(size) + " bytes)");
 
     std::uint8_t countBytes[4];
     if (!file->Seek(RecordCountOffset) || !file->Read(countBytes, sizeof countBytes))
-        return Refuse(path, "the record count cannot be read");
+        return Unreadable(files, path, "the record count cannot be read");
     const std::int32_t count = ReadInt32LE(countBytes);
     if (count < 0) return Refuse(path, "negative record count " + std::to_string(count));
     // Checked before anything is reserved: each record needs at least 552 bytes.
@@ -61,7 +69,7 @@ TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path) {
         if (offset + CarRecordSize > size) return Refuse(path, RecordAt(i, offset) + " reaches past the end of the file");
         CarRecord record;
         if (!file->Seek(offset) || !file->Read(record.Bytes.data(), record.Bytes.size()))
-            return Refuse(path, RecordAt(i, offset) + " cannot be read");
+            return Unreadable(files, path, RecordAt(i, offset) + " cannot be read");
         const std::int32_t length = record.RecordLength();
         if (length < MinRecordLength)
             return Refuse(path, RecordAt(i, offset) + " is too short (length " + std::to_string(length) +

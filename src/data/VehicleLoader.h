@@ -22,6 +22,7 @@ struct TLoadResult {
     bool Loaded = false;
     TRecordSet RecordSet;   // empty unless Loaded
     std::string Error;      // the message for the user unless Loaded
+    std::string Reason;     // the system's reason when the file could not be opened or read
 };
 
 // "unable to open file for reading <path>"

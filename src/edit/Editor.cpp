@@ -37,6 +37,14 @@ std::string ChangedOnDiskMessage(const std::string& path) {
     return path + " has changed since it was loaded; open it again";
 }
 
+std::string BackupFailedMessage(const std::string& backup) {
+    return "unable to make the backup " + backup + "; nothing was written";
+}
+
+std::string BackupIsTheFileMessage(const std::string& backup) {
+    return "unable to make the backup " + backup + ": it is the file itself";
+}
+
 std::string BackupQuestion(const std::string& fileName, const std::string& backupName) {
     return "Backup " + ExtractFileName(fileName) + " to " + ExtractFileName(backupName) + "?";
 }
@@ -54,7 +62,10 @@ bool TEditor::LoadFile(const std::string& path) {
     Set = TRecordSet{};
     TLoadResult result = LoadVehicleFile(Files, path);
     if (!result.Loaded) {
-        Dialogs.ShowMessage(result.Error);
+        if (result.Reason.empty())
+            Dialogs.ShowMessage(result.Error);
+        else
+            Dialogs.ShowFileError(result.Error, result.Reason);
         return false;
     }
     Set = std::move(result.RecordSet);
@@ -127,7 +138,7 @@ bool TEditor::StillAsLoaded(TFile& file, std::int32_t recordOffset) const {
 bool TEditor::WriteBytes(std::int32_t recordOffset, std::int32_t fieldOffset, const void* data, std::size_t size) {
     auto file = Files.Open(FileName, TOpenMode::ReadWrite);
     if (!file) {
-        Dialogs.ShowMessage(OpenForWritingFailedMessage(FileName));
+        Dialogs.ShowFileError(OpenForWritingFailedMessage(FileName), Files.LastError());
         return false;
     }
     // A file shortened, replaced or rearranged since it was loaded would take
@@ -144,16 +155,18 @@ bool TEditor::WriteBytes(std::int32_t recordOffset, std::int32_t fieldOffset, co
     // the value is either all new or all old.
     std::vector<std::uint8_t> earlier(size);
     if (!file->Seek(position) || !file->Read(earlier.data(), size)) {
+        const std::string reason = Files.LastError();
         file->Close();
-        Dialogs.ShowMessage(WriteFailedMessage(FileName));
+        Dialogs.ShowFileError(WriteFailedMessage(FileName), reason);
         return false;
     }
     const bool placed = file->Seek(position);
     const bool written = placed && file->Write(data, size);
     const bool closed = file->Close();
     if (written && closed) return true;
+    const std::string reason = Files.LastError();
     const bool undone = !placed || PutBack(Files, FileName, position, earlier);
-    Dialogs.ShowMessage(undone ? WriteFailedMessage(FileName) : WriteNotUndoneMessage(FileName));
+    Dialogs.ShowFileError(undone ? WriteFailedMessage(FileName) : WriteNotUndoneMessage(FileName), reason);
     return false;
 }
 
@@ -161,8 +174,16 @@ bool TEditor::BackupPrompt() {
     if (!Dialogs.AskYesNo(BackupQuestion(FileName, BackupName))) return true;
     // A ".bak" file that was opened directly is its own backup name.
     if (BackupName == FileName) return true;
-    if (CopyFileReplacing(Files, FileName, BackupName)) return true;
-    Dialogs.ShowMessage("unable to make the backup " + BackupName + "; nothing was written");
+    switch (CopyFileReplacing(Files, FileName, BackupName)) {
+    case TCopyOutcome::Copied:
+        return true;
+    case TCopyOutcome::SameFile:
+        Dialogs.ShowMessage(BackupIsTheFileMessage(BackupName));
+        return false;
+    case TCopyOutcome::Failed:
+        break;
+    }
+    Dialogs.ShowFileError(BackupFailedMessage(BackupName), Files.LastError());
     return false;
 }
 
@@ -185,7 +206,7 @@ bool TEditor::CopyRecord(int source, int destination) {
     {
         auto file = Files.Open(FileName, TOpenMode::Read);
         if (!file) {
-            Dialogs.ShowMessage(OpenForReadingFailedMessage(FileName) + "; nothing was written");
+            Dialogs.ShowFileError(OpenForReadingFailedMessage(FileName) + "; nothing was written", Files.LastError());
             return false;
         }
         if (!StillAsLoaded(*file, sourceOffset)) {
@@ -194,10 +215,12 @@ bool TEditor::CopyRecord(int source, int destination) {
             return false;
         }
         const bool read = file->Seek(std::int64_t{sourceOffset} + RecordBodyOffset) && file->Read(body.data(), body.size());
+        const std::string reason = Files.LastError();
         file->Close();
         if (!read) {
-            Dialogs.ShowMessage("unable to read the record of " + Set.ListTexts[static_cast<std::size_t>(source)] +
-                                " from " + FileName + "; nothing was written");
+            Dialogs.ShowFileError("unable to read the record of " + Set.ListTexts[static_cast<std::size_t>(source)] +
+                                      " from " + FileName + "; nothing was written",
+                                  reason);
             return false;
         }
     }

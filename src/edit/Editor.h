@@ -22,6 +22,8 @@ std::string WriteFailedMessage(const std::string& path);          // "unable to 
 // A write that failed and whose earlier bytes could not be put back either.
 std::string WriteNotUndoneMessage(const std::string& path);
 std::string ChangedOnDiskMessage(const std::string& path);        // "<path> has changed since it was loaded; open it again"
+std::string BackupFailedMessage(const std::string& backup);       // "unable to make the backup <backup>; nothing was written"
+std::string BackupIsTheFileMessage(const std::string& backup);    // "unable to make the backup <backup>: it is the file itself"
 std::string BackupQuestion(const std::string& fileName, const std::string& backupName);
 
 struct TSaveOutcome {
@@ -72,7 +74,9 @@ public:
 
     // Asks "Backup <file> to <backup>?" and on Yes copies the file to
     // BackupName. False when a backup was asked for and could not be made
-    // (reported); the caller then writes nothing.
+    // (reported); the caller then writes nothing. A ".bak" file opened
+    // directly is its own backup name and is not copied; a backup name that
+    // leads to the file itself (a link, a hard link) cannot hold a backup.
     bool BackupPrompt();
 
     // Copies record offsets 36 to 1783 of `source` over `destination` in the

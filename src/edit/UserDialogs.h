@@ -11,6 +11,13 @@ public:
     virtual ~TUserDialogs() = default;
     // A plain message with an OK button.
     virtual void ShowMessage(const std::string& text) = 0;
+    // A file operation that failed: `text` names what failed, `reason` is the
+    // system's word for why ("No such file or directory"). The window shows
+    // the text alone; the command-line tool adds the reason.
+    virtual void ShowFileError(const std::string& text, const std::string& reason) {
+        static_cast<void>(reason);
+        ShowMessage(text);
+    }
     // A Yes/No question; true for Yes.
     virtual bool AskYesNo(const std::string& question) = 0;
 };

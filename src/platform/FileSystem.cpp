@@ -34,12 +34,33 @@ constexpr std::size_t kCopyChunk = std::size_t{64} * 1024;
 // few tries with fresh names tell such a clash from a folder that refuses new files.
 constexpr int kTemporaryNameAttempts = 8;
 
+// Temporary files are named by this prefix and a random part alone, so that
+// a target whose name is near the system's length limit still gets one.
+constexpr std::string_view kTemporaryPrefix = ".ombrelux-";
+
+// The system's chains of symbolic links end after 40 links (Linux's limit).
+constexpr int kMaxLinks = 40;
+
+constexpr const char* kNotRegular = "Not a regular file";
+constexpr const char* kIsFolder = "Is a directory";
+constexpr const char* kWriteProtected = "The file is write-protected";
+constexpr const char* kLinkNotFollowed = "The link leads to no file that can be replaced";
+
+std::string SystemReason(int error) { return std::generic_category().message(error); }
+
+bool WantsRegularFile(TOpenMode mode) {
+    return mode == TOpenMode::Read || mode == TOpenMode::ReadWrite || mode == TOpenMode::CreateNew;
+}
+
 #ifdef _WIN32
 
-int OpenDescriptor(const std::string& path, TOpenMode mode) {
+constexpr bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+int OpenDescriptor(const std::string& path, TOpenMode mode, std::string& reason) {
     int flags = _O_BINARY | _O_NOINHERIT;
     switch (mode) {
     case TOpenMode::Read:
+    case TOpenMode::ReadStream:
         flags |= _O_RDONLY;
         break;
     case TOpenMode::ReadWrite:
@@ -48,12 +69,23 @@ int OpenDescriptor(const std::string& path, TOpenMode mode) {
     case TOpenMode::CreateNew:
         flags |= _O_WRONLY | _O_CREAT | _O_EXCL;
         break;
+    case TOpenMode::WriteStream:
+        flags |= _O_WRONLY;
+        break;
     }
     const int fd = _open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
-    if (fd < 0)
+    if (fd < 0) {
+        reason = SystemReason(errno);
         return -1;
+    }
     struct _stati64 status {};
-    if (_fstati64(fd, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+    const bool known = _fstati64(fd, &status) == 0;
+    const auto type = status.st_mode & _S_IFMT;
+    const bool fits = known && type != _S_IFDIR &&
+                      (WantsRegularFile(mode) ? type == _S_IFREG
+                                              : mode != TOpenMode::WriteStream || type != _S_IFREG);
+    if (!fits) {
+        reason = !known ? SystemReason(errno) : type == _S_IFDIR ? kIsFolder : kNotRegular;
         _close(fd);
         return -1;
     }
@@ -77,37 +109,58 @@ std::int64_t SizeOf(int fd) {
     return status.st_size;
 }
 
+// Windows keeps write protection in a file attribute of its own, not in
+// permission bits of the descriptor.
+bool ChangePermissions(int, std::uint32_t) { return true; }
+
 bool SyncToDisk(int fd) { return _commit(fd) == 0; }
 
 bool CloseDescriptor(int fd) { return _close(fd) == 0; }
 
+std::uint32_t ProcessUmask() { return 0; }
+
 #else
 
-int OpenDescriptor(const std::string& path, TOpenMode mode) {
+constexpr bool IsSeparator(char c) { return c == '/'; }
+
+int OpenDescriptor(const std::string& path, TOpenMode mode, std::string& reason) {
+    int flags = O_CLOEXEC | O_NOCTTY;
+    switch (mode) {
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; such a
     // name is refused below, as is everything but a regular file.
-    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    switch (mode) {
     case TOpenMode::Read:
-        flags |= O_RDONLY;
+        flags |= O_RDONLY | O_NONBLOCK;
         break;
     case TOpenMode::ReadWrite:
-        flags |= O_RDWR;
+        flags |= O_RDWR | O_NONBLOCK;
         break;
     case TOpenMode::CreateNew:
         flags |= O_WRONLY | O_CREAT | O_EXCL;
         break;
+    // A pipe's open waits for the other end, as the shell's redirections do.
+    case TOpenMode::ReadStream:
+        flags |= O_RDONLY;
+        break;
+    case TOpenMode::WriteStream:
+        flags |= O_WRONLY;
+        break;
     }
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), flags, 0666);
+        fd = ::open(path.c_str(), flags, 0600);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    if (fd < 0) {
+        reason = SystemReason(errno);
         return -1;
+    }
     struct stat status {};
-    const int statusFlags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || statusFlags == -1 ||
-        ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
+    const bool known = ::fstat(fd, &status) == 0;
+    const bool fits = known && !S_ISDIR(status.st_mode) &&
+                      (WantsRegularFile(mode) ? S_ISREG(status.st_mode)
+                                              : mode != TOpenMode::WriteStream || !S_ISREG(status.st_mode));
+    const int statusFlags = fits ? ::fcntl(fd, F_GETFL) : -1;
+    if (!fits || statusFlags == -1 || ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
+        reason = !known || fits ? SystemReason(errno) : S_ISDIR(status.st_mode) ? kIsFolder : kNotRegular;
         ::close(fd);
         return -1;
     }
@@ -131,6 +184,10 @@ std::int64_t SizeOf(int fd) {
     return status.st_size;
 }
 
+bool ChangePermissions(int fd, std::uint32_t permissions) {
+    return ::fchmod(fd, static_cast<mode_t>(permissions & 0777)) == 0;
+}
+
 bool SyncToDisk(int fd) {
     int result = 0;
     do {
@@ -142,11 +199,19 @@ bool SyncToDisk(int fd) {
 // Not retried on EINTR: the descriptor is released either way.
 bool CloseDescriptor(int fd) { return ::close(fd) == 0; }
 
+// The umask can only be read by setting it; the program changes files from
+// one thread only, so no file is made in between.
+std::uint32_t ProcessUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<std::uint32_t>(mask);
+}
+
 #endif
 
 class TSystemFile final : public TFile {
 public:
-    TSystemFile(int fd, bool syncOnClose) : Fd(fd), SyncOnClose(syncOnClose) {}
+    TSystemFile(TFileSystem& owner, int fd, bool syncOnClose) : Owner(owner), Fd(fd), SyncOnClose(syncOnClose) {}
 
     ~TSystemFile() override {
         if (Fd >= 0)
@@ -156,36 +221,28 @@ public:
     TSystemFile(const TSystemFile&) = delete;
     TSystemFile& operator=(const TSystemFile&) = delete;
 
-    bool Seek(std::int64_t offset) override { return Fd >= 0 && offset >= 0 && SeekTo(Fd, offset); }
+    bool Seek(std::int64_t offset) override {
+        if (Fd >= 0 && offset >= 0 && SeekTo(Fd, offset))
+            return true;
+        return Failed(offset < 0 ? EINVAL : errno);
+    }
 
-    std::int64_t Size() override { return Fd >= 0 ? SizeOf(Fd) : -1; }
+    std::int64_t Size() override {
+        const std::int64_t size = Fd >= 0 ? SizeOf(Fd) : -1;
+        if (size < 0)
+            Failed(errno);
+        return size;
+    }
 
     bool Read(void* buffer, std::size_t count) override {
         if (Fd < 0)
-            return false;
+            return Failed(EBADF);
         auto* next = static_cast<unsigned char*>(buffer);
         while (count > 0) {
-            const long long done = ReadSome(Fd, next, std::min(count, kMaxTransfer));
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done <= 0)
-                return false;
-            next += done;
-            count -= static_cast<std::size_t>(done);
-        }
-        return true;
-    }
-
-    bool Write(const void* data, std::size_t count) override {
-        if (Fd < 0)
-            return false;
-        const auto* next = static_cast<const unsigned char*>(data);
-        while (count > 0) {
-            const long long done = WriteSome(Fd, next, std::min(count, kMaxTransfer));
-            if (done < 0 && errno == EINTR)
-                continue;
+            const std::int64_t done = ReadUpTo(next, count);
             if (done <= 0) {
-                WriteFailed = true;
+                if (done == 0)
+                    Owner.SetLastError("Unexpected end of file");
                 return false;
             }
             next += done;
@@ -194,19 +251,62 @@ public:
         return true;
     }
 
+    std::int64_t ReadUpTo(void* buffer, std::size_t count) override {
+        if (Fd < 0) {
+            Failed(EBADF);
+            return -1;
+        }
+        for (;;) {
+            const long long done = ReadSome(Fd, buffer, std::min(count, kMaxTransfer));
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done < 0)
+                Failed(errno);
+            return done;
+        }
+    }
+
+    bool Write(const void* data, std::size_t count) override {
+        if (Fd < 0)
+            return Failed(EBADF);
+        const auto* next = static_cast<const unsigned char*>(data);
+        while (count > 0) {
+            const long long done = WriteSome(Fd, next, std::min(count, kMaxTransfer));
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0) {
+                WriteFailed = true;
+                return Failed(done == 0 ? ENOSPC : errno);
+            }
+            next += done;
+            count -= static_cast<std::size_t>(done);
+        }
+        return true;
+    }
+
+    bool SetPermissions(std::uint32_t permissions) override {
+        return (Fd >= 0 && ChangePermissions(Fd, permissions)) || Failed(Fd >= 0 ? errno : EBADF);
+    }
+
     bool Close() override {
         if (Fd < 0)
-            return false;
+            return Failed(EBADF);
         bool closed = !WriteFailed;
         if (SyncOnClose && !SyncToDisk(Fd))
-            closed = false;
+            closed = Failed(errno);
         if (!CloseDescriptor(Fd))
-            closed = false;
+            closed = Failed(errno);
         Fd = -1;
         return closed;
     }
 
 private:
+    bool Failed(int error) {
+        Owner.SetLastError(SystemReason(error));
+        return false;
+    }
+
+    TFileSystem& Owner;
     int Fd;
     bool SyncOnClose;
     bool WriteFailed = false;
@@ -215,24 +315,90 @@ private:
 class TSystemFileSystem final : public TFileSystem {
 public:
     std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) override {
-        const int fd = OpenDescriptor(path, mode);
-        if (fd < 0)
+        std::string reason;
+        const int fd = OpenDescriptor(path, mode, reason);
+        if (fd < 0) {
+            SetLastError(reason);
             return nullptr;
-        // A new file is the backup copy: it must be on the disk before it is
-        // renamed over the old backup.
-        return std::make_unique<TSystemFile>(fd, mode == TOpenMode::CreateNew);
+        }
+        // A new file is the backup copy or a written document: it must be on
+        // the disk before it is renamed over the old one.
+        return std::make_unique<TSystemFile>(*this, fd, mode == TOpenMode::CreateNew);
     }
 
     bool Rename(const std::string& from, const std::string& to) override {
         std::error_code error;
         std::filesystem::rename(std::filesystem::path(from), std::filesystem::path(to), error);
-        return !error;
+        return Succeeded(error);
     }
 
     bool Remove(const std::string& path) override {
         std::error_code error;
         const bool removed = std::filesystem::remove(std::filesystem::path(path), error);
-        return removed && !error;
+        if (!removed && !error)
+            error = std::make_error_code(std::errc::no_such_file_or_directory);
+        return Succeeded(error);
+    }
+
+    std::optional<TFileStatus> Status(const std::string& path) override {
+        std::error_code error;
+        const auto status = std::filesystem::status(std::filesystem::path(path), error);
+        TFileStatus result;
+        switch (status.type()) {
+        case std::filesystem::file_type::not_found:
+            return result;
+        case std::filesystem::file_type::none:
+        case std::filesystem::file_type::unknown:
+            Succeeded(error ? error : std::make_error_code(std::errc::io_error));
+            return std::nullopt;
+        case std::filesystem::file_type::regular:
+            result.Kind = TFileKind::Regular;
+            break;
+        case std::filesystem::file_type::directory:
+            result.Kind = TFileKind::Folder;
+            break;
+        default:
+            result.Kind = TFileKind::Other;
+            break;
+        }
+        result.Permissions = static_cast<std::uint32_t>(status.permissions() & std::filesystem::perms::all);
+        return result;
+    }
+
+    std::optional<std::string> ResolveLinks(const std::string& path) override {
+        std::filesystem::path current(path);
+        for (int links = 0; links <= kMaxLinks; ++links) {
+            std::error_code error;
+            const auto status = std::filesystem::symlink_status(current, error);
+            if (status.type() != std::filesystem::file_type::symlink) {
+                if (error && status.type() != std::filesystem::file_type::not_found) {
+                    Succeeded(error);
+                    return std::nullopt;
+                }
+                return current.string();
+            }
+            const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+            if (error) {
+                Succeeded(error);
+                return std::nullopt;
+            }
+            current = target.is_absolute() ? target : current.parent_path() / target;
+        }
+        Succeeded(std::make_error_code(std::errc::too_many_symbolic_link_levels));
+        return std::nullopt;
+    }
+
+    bool SameFile(const std::string& a, const std::string& b) override {
+        std::error_code error;
+        return std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), error) && !error;
+    }
+
+private:
+    bool Succeeded(const std::error_code& error) {
+        if (!error)
+            return true;
+        SetLastError(SystemReason(error.value()));
+        return false;
     }
 };
 
@@ -241,6 +407,13 @@ std::string UniqueSuffix() {
     char text[9];
     std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(generator()));
     return text;
+}
+
+// The temporary file's name: in the folder of `target`.
+std::string TemporaryNameBeside(const std::string& target) {
+    const auto separator = std::find_if(target.rbegin(), target.rend(), IsSeparator);
+    const std::string folder(target.begin(), separator.base());
+    return folder + std::string(kTemporaryPrefix) + UniqueSuffix() + ".tmp";
 }
 
 bool CopyBytes(TFile& input, TFile& output, std::int64_t size) {
@@ -255,6 +428,11 @@ bool CopyBytes(TFile& input, TFile& output, std::int64_t size) {
     return true;
 }
 
+bool Refuse(TFileSystem& files, const char* reason) {
+    files.SetLastError(reason);
+    return false;
+}
+
 }  // namespace
 
 TFileSystem& SystemFileSystem() {
@@ -262,55 +440,130 @@ TFileSystem& SystemFileSystem() {
     return files;
 }
 
+std::uint32_t NewFilePermissions() { return 0666 & ~ProcessUmask(); }
+
 bool ReplaceThroughTemporary(TFileSystem& files, const std::string& target,
+                             std::optional<std::uint32_t> permissions,
                              const std::function<bool(TFile& temporary)>& fill) {
+    const auto status = files.Status(target);
+    if (!status)
+        return false;
+    switch (status->Kind) {
+    case TFileKind::Folder:
+        return Refuse(files, kIsFolder);
+    case TFileKind::Other:
+        return Refuse(files, kNotRegular);
+    case TFileKind::Regular:
+        // Taking away the write permission is how a user keeps a file as it is.
+        if (!status->OwnerMayWrite())
+            return Refuse(files, kWriteProtected);
+        break;
+    case TFileKind::Missing:
+        break;
+    }
+    const auto final = files.ResolveLinks(target);
+    if (!final)
+        return false;
+    // The system's own links (/dev/stdout, /proc/self/fd/1) may name no path
+    // that leads back to the file.
+    if (status->Kind == TFileKind::Regular && *final != target && !files.SameFile(target, *final))
+        return Refuse(files, kLinkNotFollowed);
+    const std::uint32_t bits =
+        permissions.value_or(status->Kind == TFileKind::Regular ? status->Permissions : NewFilePermissions());
+
     std::string temporary;
     std::unique_ptr<TFile> output;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && !output; ++attempt) {
-        temporary = target + ".tmp-" + UniqueSuffix();
+        temporary = TemporaryNameBeside(*final);
         output = files.Open(temporary, TOpenMode::CreateNew);
     }
     if (!output)
         return false;
 
-    bool written = fill(*output);
+    bool written = output->SetPermissions(bits) && fill(*output);
     written = output->Close() && written;
-    written = written && files.Rename(temporary, target);
-    if (!written)
+    written = written && files.Rename(temporary, *final);
+    if (!written) {
+        const std::string reason = files.LastError();
         files.Remove(temporary);
+        files.SetLastError(reason);
+    }
     return written;
 }
 
-bool CopyFileReplacing(TFileSystem& files, const std::string& source, const std::string& target) {
-    // A file copied onto itself stays as it is.
+TCopyOutcome CopyFileReplacing(TFileSystem& files, const std::string& source, const std::string& target) {
     if (source == target)
-        return true;
+        return TCopyOutcome::SameFile;
     auto input = files.Open(source, TOpenMode::Read);
     if (!input)
-        return false;
+        return TCopyOutcome::Failed;
+    const auto status = files.Status(source);
+    if (!status) {
+        input->Close();
+        return TCopyOutcome::Failed;
+    }
+    // A link to the source, or a hard link of it, would be replaced by a copy
+    // of the file that the next write changes: no earlier state would be kept.
+    if (files.SameFile(source, target)) {
+        input->Close();
+        return TCopyOutcome::SameFile;
+    }
     const std::int64_t size = input->Size();
     if (size < 0) {
         input->Close();
-        return false;
+        return TCopyOutcome::Failed;
     }
 
     bool inputOpen = true;
-    const bool copied = ReplaceThroughTemporary(files, target, [&](TFile& output) {
+    const bool copied = ReplaceThroughTemporary(files, target, status->Permissions, [&](TFile& output) {
         const bool done = CopyBytes(*input, output, size);
-        // Closed before the rename: the source may be the target under
-        // another name, and Windows does not replace a file that is open.
+        // Closed before the rename: Windows does not replace a file that is open.
         input->Close();
         inputOpen = false;
         return done;
     });
     if (inputOpen)
         input->Close();
-    return copied;
+    return copied ? TCopyOutcome::Copied : TCopyOutcome::Failed;
 }
 
-bool WriteFileReplacing(TFileSystem& files, const std::string& target, std::string_view data) {
-    return ReplaceThroughTemporary(files, target,
+bool WriteOutputFile(TFileSystem& files, const std::string& target, std::string_view data) {
+    const auto status = files.Status(target);
+    if (!status)
+        return false;
+    // A device or a pipe is written as the shell's redirection writes it;
+    // putting a regular file in its place would break what reads it.
+    if (status->Kind == TFileKind::Other) {
+        auto stream = files.Open(target, TOpenMode::WriteStream);
+        if (!stream)
+            return false;
+        const bool written = stream->Write(data.data(), data.size());
+        return stream->Close() && written;
+    }
+    return ReplaceThroughTemporary(files, target, std::nullopt,
                                    [&](TFile& output) { return output.Write(data.data(), data.size()); });
+}
+
+std::optional<std::string> ReadWholeFile(TFileSystem& files, const std::string& path, std::size_t limit) {
+    auto file = files.Open(path, TOpenMode::ReadStream);
+    if (!file)
+        return std::nullopt;
+    std::string text;
+    std::vector<char> buffer(kCopyChunk);
+    for (;;) {
+        const std::size_t room = limit - std::min(limit, text.size()) + 1;
+        const std::int64_t count = file->ReadUpTo(buffer.data(), std::min(buffer.size(), room));
+        if (count < 0) {
+            file->Close();
+            return std::nullopt;
+        }
+        text.append(buffer.data(), static_cast<std::size_t>(count));
+        if (count == 0 || text.size() > limit)
+            break;
+    }
+    if (!file->Close())
+        return std::nullopt;
+    return text;
 }
 
 }  // namespace ombrelux

@@ -4,18 +4,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace ombrelux {
 
 enum class TOpenMode {
-    Read,       // existing file, reading only
-    ReadWrite,  // existing file, reading and writing; never created or truncated
-    CreateNew,  // new file for writing; fails when the name exists
+    Read,         // existing regular file, reading only
+    ReadWrite,    // existing regular file, reading and writing; never created or truncated
+    CreateNew,    // new regular file for writing, its owner's only until SetPermissions; fails when the name exists
+    ReadStream,   // existing file of any kind but a folder (a pipe, a terminal, a device), read to its end
+    WriteStream,  // existing device or pipe, written as it stands; never created, never a regular file or folder
 };
 
-// One open file. Every call reports success; nothing throws.
+// One open file. Every call reports success; nothing throws. A failure leaves
+// its reason in the file system's LastError.
 class TFile {
 public:
     virtual ~TFile() = default;
@@ -23,11 +27,23 @@ public:
     virtual std::int64_t Size() = 0;  // -1 when it cannot be told
     // True only when all `count` bytes were read.
     virtual bool Read(void* buffer, std::size_t count) = 0;
+    // Reads what comes, up to `count` bytes: the count read, 0 at the end, -1 on failure.
+    virtual std::int64_t ReadUpTo(void* buffer, std::size_t count) = 0;
     // True only when all `count` bytes were written.
     virtual bool Write(const void* data, std::size_t count) = 0;
+    // The permission bits (0777) of the file.
+    virtual bool SetPermissions(std::uint32_t permissions) = 0;
     // Flushes what was written (for CreateNew files down to the disk) and closes.
     // False when a write, the flush or the close failed.
     virtual bool Close() = 0;
+};
+
+enum class TFileKind { Missing, Regular, Folder, Other };
+
+struct TFileStatus {
+    TFileKind Kind = TFileKind::Missing;
+    std::uint32_t Permissions = 0;  // the 0777 bits
+    bool OwnerMayWrite() const { return (Permissions & 0200) != 0; }
 };
 
 // Every file access of the program goes through this seam, so that tests can
@@ -35,31 +51,67 @@ public:
 class TFileSystem {
 public:
     virtual ~TFileSystem() = default;
-    // nullptr on failure; only regular files are opened.
+    // nullptr on failure; Read, ReadWrite and CreateNew open regular files only.
     virtual std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) = 0;
     virtual bool Rename(const std::string& from, const std::string& to) = 0;  // replaces `to`
     virtual bool Remove(const std::string& path) = 0;
+    // What `path` names, its links followed; nothing when that cannot be told.
+    virtual std::optional<TFileStatus> Status(const std::string& path) = 0;
+    // The name that the symbolic links of `path` lead to (the last link's
+    // target, which need not exist), or `path` itself when it is no link;
+    // nothing when a link cannot be read or the links go round.
+    virtual std::optional<std::string> ResolveLinks(const std::string& path) = 0;
+    // True when both names lead to one existing file (a link, a hard link, another spelling).
+    virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+
+    // The reason of the most recent failure of this file system or of a file
+    // it opened, as the system words it ("No such file or directory").
+    const std::string& LastError() const { return Error; }
+    void SetLastError(std::string reason) { Error = std::move(reason); }
+
+private:
+    std::string Error;
 };
 
 // The operating system's files.
 TFileSystem& SystemFileSystem();
 
-// Copies `source` to `target`, replacing it: the bytes go to a new temporary
-// file beside `target`, which is synced and renamed over it, so `target` is
-// always either the old file or the complete copy, never a partial one.
-// True when `target` holds the copy. A `source` and `target` of the same
-// name leave the file as it is and give true.
-bool CopyFileReplacing(TFileSystem& files, const std::string& source, const std::string& target);
+// The permission bits a new file gets: 0666 less the process's umask.
+std::uint32_t NewFilePermissions();
 
-// Replaces `target` by a file holding `data`, the same way: a temporary file
-// beside it, synced and renamed over it.
-bool WriteFileReplacing(TFileSystem& files, const std::string& target, std::string_view data);
+enum class TCopyOutcome {
+    Copied,
+    SameFile,  // the target is the source itself, under its own name or another one
+    Failed,    // LastError tells why
+};
 
-// The way both go: a new temporary file beside `target` (a fresh name is
-// tried when one exists), filled by `fill`, synced by its close and renamed
-// over `target`; removed again when any step fails. True when `target` holds
-// what `fill` wrote.
+// Copies `source` to `target`, replacing it, as ReplaceThroughTemporary does.
+// The copy takes the permission bits of `source`. An existing target that is
+// no regular file, or that its owner may not write, is kept and the copy fails.
+TCopyOutcome CopyFileReplacing(TFileSystem& files, const std::string& source, const std::string& target);
+
+// Writes `data` to `target`: a regular file (or a new name) is replaced as
+// ReplaceThroughTemporary does and keeps its permission bits; a device or a
+// pipe is written straight into. A regular file that its owner may not write
+// is kept and the write fails.
+bool WriteOutputFile(TFileSystem& files, const std::string& target, std::string_view data);
+
+// The way the replacing writes go: the links of `target` are followed, so a
+// link stays and the file it leads to is replaced. A new temporary file in
+// that file's folder (a short name, a fresh one tried when it exists) is
+// filled by `fill`, given `permissions` (by default the replaced file's own,
+// NewFilePermissions for a new name), synced by its close and renamed over
+// the file; it is removed again when any step fails. An existing file that
+// is no regular file, or that its owner may not write, is kept and the
+// write fails. True when the file holds what `fill` wrote.
 bool ReplaceThroughTemporary(TFileSystem& files, const std::string& target,
+                             std::optional<std::uint32_t> permissions,
                              const std::function<bool(TFile& temporary)>& fill);
+
+// Reads the file at `path` (any kind but a folder: a pipe is read to its
+// end), but at most `limit` + 1 bytes, so that a longer text tells the caller
+// that the file holds more than `limit`. Nothing on failure, with the reason
+// in LastError.
+std::optional<std::string> ReadWholeFile(TFileSystem& files, const std::string& path, std::size_t limit);
 
 }  // namespace ombrelux

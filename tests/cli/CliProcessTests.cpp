@@ -140,6 +140,42 @@ TEST_F(CliProcessTest, DiffAndCheckExitWithZeroOneOrTwo) {
     EXPECT_EQ(RunCliProcess(Dir, {"check", Dir.File("none.bin")}).Status, 2);
 }
 
+// `script` run by /bin/sh in `dir`, with the tool's path in $CLI and the vehicle file's in $FILE.
+TProcessRun RunShell(const TTempDir& dir, const std::string& script, const std::string& file) {
+    return RunProcess(dir, "/bin/sh", {"-c", "CLI='" + std::string(CliPath) + "' FILE='" + file + "'; " + script});
+}
+
+TEST_F(CliProcessTest, PipesAndDevicesAreTheStandardStreams) {
+    const std::string tune = Dir.File("tune.csv");
+    std::ofstream(tune, std::ios::binary) << "name,Weight\r\nalfa,1300\r\n";
+    const std::string changed = "1\tCaesar 8C 2300 Racing (alfa)\tWeight\t1389 -> 1300\t1389.0375 -> 1300\n";
+    for (const char* source : {"-", "/dev/stdin"}) {
+        SCOPED_TRACE(source);
+        const auto run = RunShell(Dir, "cat '" + tune + "' | \"$CLI\" import \"$FILE\" " + source + " --dry-run", Path);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, changed);
+    }
+
+    const std::string whole = RunCliProcess(Dir, {"export", Path, "--csv"}).Out;
+    for (const char* output : {"-", "/dev/stdout"}) {
+        SCOPED_TRACE(output);
+        const auto run = RunShell(Dir, "\"$CLI\" export \"$FILE\" --csv -o " + std::string(output) + " | cat", Path);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, whole);
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(RunCliProcess(Dir, {"export", Path, "-o", "/dev/null"}).Status, 0);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST_F(CliProcessTest, ValuesWrittenWithoutAReportAreNotTakenForNothing) {
+    const auto before = ReadFileBytes(Path);
+    const auto run = RunShell(Dir, "\"$CLI\" set \"$FILE\" 1 Weight=1300 > /dev/full", Path);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "ombrelux-cli: values were written to " + Path + ", but the report could not be printed\n");
+    EXPECT_NE(ReadFileBytes(Path), before);
+}
+
 // File permissions bind only a user other than root.
 class CliUnprivilegedTest : public CliProcessTest {
 protected:
@@ -164,12 +200,12 @@ TEST_F(CliUnprivilegedTest, ReadOnlyFileIsReportedAndUnchanged) {
     const auto run = RunAsNobody({"set", Path, "1", "Weight=1300", "Gears=5"});
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for writing " + Path + "\n");
+    EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for writing " + Path + ": Permission denied\n");
     EXPECT_EQ(ReadFileBytes(Path), before);
 
     const auto copy = RunAsNobody({"copy", Path, "0", "1"});
     EXPECT_EQ(copy.Status, 2);
-    EXPECT_EQ(copy.Err, "ombrelux-cli: unable to open file for writing " + Path + "\n");
+    EXPECT_EQ(copy.Err, "ombrelux-cli: unable to open file for writing " + Path + ": Permission denied\n");
     EXPECT_EQ(ReadFileBytes(Path), before);
 }
 
@@ -181,13 +217,14 @@ TEST_F(CliUnprivilegedTest, ImportIntoAReadOnlyFileIsReportedAndUnchanged) {
     const auto run = RunAsNobody({"import", Path, tune});
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for writing " + Path + "\n");
+    EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for writing " + Path + ": Permission denied\n");
     EXPECT_EQ(ReadFileBytes(Path), before);
 
     // The folder is root's: no tune can be written into it.
     const auto exported = RunAsNobody({"export", Path, "-o", Dir.File("out.json")});
     EXPECT_EQ(exported.Status, 2);
-    EXPECT_EQ(exported.Err, "ombrelux-cli: unable to open file for writing " + Dir.File("out.json") + "\n");
+    EXPECT_EQ(exported.Err,
+              "ombrelux-cli: unable to open file for writing " + Dir.File("out.json") + ": Permission denied\n");
     EXPECT_FALSE(std::filesystem::exists(Dir.File("out.json")));
 }
 
@@ -195,7 +232,29 @@ TEST_F(CliUnprivilegedTest, UnreadableFileIsReported) {
     chmod(Path.c_str(), 0);
     const auto run = RunAsNobody({"list", Path});
     EXPECT_EQ(run.Status, 2);
-    EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for reading " + Path + "\n");
+    EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for reading " + Path + ": Permission denied\n");
+}
+
+TEST_F(CliUnprivilegedTest, WriteProtectedBackupIsKeptInAWritableFolder) {
+    // The folder and both files are nobody's own: only the missing write
+    // permission protects the backup.
+    const std::string backup = Dir.File("cars.bak");
+    std::filesystem::copy_file(Path, backup);
+    chmod(backup.c_str(), 0444);
+    chmod(Path.c_str(), 0644);
+    chown(Dir.Path().c_str(), 65534, 65534);
+    chown(Path.c_str(), 65534, 65534);
+    chown(backup.c_str(), 65534, 65534);
+    const auto before = ReadFileBytes(Path);
+    const auto run = RunAsNobody({"set", Path, "1", "Weight=1300", "--backup"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "ombrelux-cli: " + Path + ": unable to make the backup " + backup +
+                           "; nothing was written: The file is write-protected\n");
+    EXPECT_EQ(ReadFileBytes(Path), before);
+    EXPECT_EQ(ReadFileBytes(backup), before);
+    EXPECT_EQ(std::filesystem::status(backup).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                  std::filesystem::perms::others_read);
 }
 
 TEST_F(CliUnprivilegedTest, FailedBackupWritesNothing) {

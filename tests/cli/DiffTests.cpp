@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -81,18 +83,39 @@ TEST_F(DiffTest, SameFilesExitWithZeroAndPrintNothing) {
     EXPECT_EQ(json["records"], nlohmann::json::array());
 }
 
-// A value whose display text does not change is still a difference.
-TEST_F(DiffTest, ValuesAreComparedByTheirStoredBits) {
+float FromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+
+// A value whose texts do not change is still a difference; where the two
+// texts are equal, each shows its bits.
+TEST_F(DiffTest, ValuesAreComparedByTheirStoredBitsAndBitsTheTextsHideAreShown) {
+    Builder.SetFloat(0, 88, 0.0f)
+        .SetFloat(0, 108, FromBits(0x7fc00001))
+        .SetFloat(0, 112, FromBits(0x7f800001))
+        .SetFloat(0, 120, FromBits(0xffc00000));
     Save();
     KeepAsOld();
-    Builder.SetFloat(0, 44, 1234.75f).SetFloat(0, 136, -0.0f).SetFloat(0, 172, 0.0f);
+    Builder.SetFloat(0, 44, 1234.75f)
+        .SetFloat(0, 88, -0.0f)
+        .SetFloat(0, 136, -0.0f)
+        .SetFloat(0, 172, 0.0f)
+        .SetFloat(0, 108, FromBits(0x7fc00000))
+        .SetFloat(0, 112, FromBits(0x7fc00000))
+        .SetFloat(0, 120, FromBits(0x7fc00000))
+        .SetByte(0, 428, 2);
     Save();
     const TRun run = RunTool({"diff", OldPath, Path});
-    EXPECT_EQ(run.Status, CliFindings);
+    EXPECT_EQ(run.Status, CliFindings) << run.Err;
     EXPECT_EQ(run.Out,
-              "0\tBolt Ace Coupe (fordtco)\tWeight\t1234 -> 1234\t1234.7 -> 1234.75\n"
+              "0\tBolt Ace Coupe (fordtco)\tWeight\t1234 (449a5666) -> 1234 (449a5800)\t1234.7 -> 1234.75\n"
+              "0\tBolt Ace Coupe (fordtco)\tHitPoints\t0 (00000000) -> 0 (80000000)\t0 -> -0\n"
               "0\tBolt Ace Coupe (fordtco)\tTurnRadius\t6.5 -> 0\t6.5 -> 0\n"
-              "0\tBolt Ace Coupe (fordtco)\tWheelbase\t3.7 -> 0\t3.7 -> -0\n");
+              "0\tBolt Ace Coupe (fordtco)\tWheelbase\t3.7 -> 0\t3.7 -> -0\n"
+              "0\tBolt Ace Coupe (fordtco)\tDownForceFront\tNAN (7fc00001) -> NAN (7fc00000)\t"
+              "nan (7fc00001) -> nan (7fc00000)\n"
+              "0\tBolt Ace Coupe (fordtco)\tDownForceRear\tNAN (7f800001) -> NAN (7fc00000)\t"
+              "nan (7f800001) -> nan (7fc00000)\n"
+              "0\tBolt Ace Coupe (fordtco)\tGears\tNAN (ffc00000) -> NAN (7fc00000)\tnan (ffc00000) -> nan (7fc00000)\n"
+              "0\tBolt Ace Coupe (fordtco)\tFWDonoff\tunchecked -> unchecked\t0 -> 2\n");
 }
 
 TEST_F(DiffTest, RecordsInOneFileOnlyAreListedWithTheirFile) {

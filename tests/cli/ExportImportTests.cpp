@@ -24,6 +24,7 @@ using test::TRun;
 using test::TVehicleFileBuilder;
 using test::WriteText;
 using Bytes = test::Bytes;
+using namespace std::string_literals;
 
 // The 4 bytes of a value (or the byte of a flag) of the record at `recordOffset`.
 Bytes FieldBytes(const Bytes& file, std::int32_t recordOffset, int field) {
@@ -150,7 +151,7 @@ TEST_F(ExportImportTest, ImportWritesOnlyTheListedFieldsWhoseBitsDiffer) {
 
     const TRun dry = RunTool({"import", Path, tune, "--dry-run", "--backup"});
     EXPECT_EQ(dry.Status, CliSuccess) << dry.Err;
-    EXPECT_EQ(dry.Out, "1\tCaesar 8C 2300 Racing (alfa)\tWeight\t1234 -> 1234\t1234.7 -> 1234\n");
+    EXPECT_EQ(dry.Out, "1\tCaesar 8C 2300 Racing (alfa)\tWeight\t1234 (449a5666) -> 1234 (449a4000)\t1234.7 -> 1234\n");
     EXPECT_EQ(File(), before);
     EXPECT_FALSE(std::filesystem::exists(BackupPath));
 
@@ -195,10 +196,8 @@ TEST_F(ExportImportTest, MalformedTuneDocumentsAreRefusedNamingThePlace) {
         {head + alfa + R"({"name": "custom", "fields": {"Weight": null}}]})",
          "cars[1].fields.Weight: expected a number"},
         {head + alfa + R"({"name": "custom", "fields": {"weight": 1}}]})", "cars[1].fields.weight: unknown field"},
-        {head + alfa + R"({"name": "custom", "fields": {"FWDonoff": 2}}]})",
-         "cars[1].fields.FWDonoff: expected 0 or 1"},
-        {head + alfa + R"({"name": "custom", "fields": {"FWDonoff": true}}]})",
-         "cars[1].fields.FWDonoff: expected 0 or 1"},
+        {head + alfa + R"({"name": "custom", "fields": {"FWDonoff": 256}}]})",
+         "cars[1].fields.FWDonoff: expected an integer from 0 to 255"},
         {head + alfa + R"({"name": "custom", "fields": {"Gears": 1, "Gears": 2}}]})", "cars[1].fields.Gears: "},
         {head + alfa + R"({"name": "custom", "fields": [1]}]})", "cars[1].fields: expected an object"},
         {head + alfa + R"({"name": 5, "fields": {}}]})", "cars[1].name: expected a string"},
@@ -223,7 +222,8 @@ TEST_F(ExportImportTest, MalformedTuneDocumentsAreRefusedNamingThePlace) {
         {"name,Weight\r\nalfa,1300\r\ncustom,INF\r\n", "line 3, column 2 (Weight): "},
         {"name,Weight\r\nalfa,1300\r\ncustom,1300,\r\n", "line 3: 3 columns, the header has 2"},
         {"name,Weight\r\nalfa,1300\r\ncustom\r\n", "line 3: 1 column, the header has 2"},
-        {"name,Weight,RWDonoff\r\nalfa,1300,1\r\ncustom,1,yes\r\n", "line 3, column 3 (RWDonoff): expected 0 or 1"},
+        {"name,Weight,RWDonoff\r\nalfa,1300,1\r\ncustom,1,yes\r\n",
+         "line 3, column 3 (RWDonoff): expected an integer from 0 to 255"},
         {"name,Weight\r\nalfa,1300\r\n\"custom,1300\r\n", "line 3, column 1: "},
         {"name,Weight\r\nalfa,1300\r\ncus\"tom,1300\r\n", "line 3, column 1: "},
         {"name,Weight\r\nalfa,1300\r\n\"custom\" ,1300\r\n", "line 3, column 1: "},
@@ -252,7 +252,9 @@ TEST_F(ExportImportTest, ImportReportsAnUnreadableTuneOrVehicleFile) {
     const std::string tune = Export("tune.json", {});
     ExpectError(RunTool({"import", Path, Tune("none.json")}), CliInputError, "no tune");
     EXPECT_EQ(RunTool({"import", Path, Tune("none.json")}).Err,
-              "ombrelux-cli: unable to open file for reading " + Tune("none.json") + "\n");
+              "ombrelux-cli: unable to open file for reading " + Tune("none.json") + ": No such file or directory\n");
+    EXPECT_EQ(RunTool({"import", Path, Dir.Path()}).Err,
+              "ombrelux-cli: unable to open file for reading " + Dir.Path() + ": Is a directory\n");
     ExpectError(RunTool({"import", Dir.File("none.bin"), tune}), CliInputError, "no vehicle file");
     ExpectError(RunTool({"import", Path, Dir.Path()}), CliInputError, "a folder");
 }
@@ -281,7 +283,7 @@ TEST_F(ExportImportTest, ExportJsonListsTheChosenCarsWithAllFields) {
     EXPECT_TRUE(fields["RedLineRPM"].is_number_integer());
 }
 
-TEST_F(ExportImportTest, ExportRefusesWhatATuneCannotCarry) {
+TEST_F(ExportImportTest, ExportRefusesCarsItCannotNameApart) {
     Save();
     ExpectFileError(RunTool({"export", Path, "0", "fordtco"}), "the same car twice");
     ExpectFileError(RunTool({"export", Path, "nosuch"}), "no such car");
@@ -289,17 +291,124 @@ TEST_F(ExportImportTest, ExportRefusesWhatATuneCannotCarry) {
     Save();
     ExpectFileError(RunTool({"export", Path}), "two cars of one name");
     EXPECT_EQ(RunTool({"export", Path, "0", "3"}).Status, CliSuccess);
+}
 
-    Builder.SetFloat(2, 88, std::numeric_limits<float>::quiet_NaN());
-    Builder.SetByte(0, 428, 2);
+// alfa holds every kind of value a tune must carry as its text or keep the
+// sign of; exported and imported into the file as it was before, in either
+// format, it gives back the file byte for byte.
+TEST_F(ExportImportTest, OddValuesAndFlagBytesRoundTripBitForBit) {
     Save();
-    const TRun nan = RunTool({"export", Path, "2", "--csv"});
-    ExpectFileError(nan, "NaN");
-    EXPECT_NE(nan.Err.find("HitPoints holds NAN"), std::string::npos) << nan.Err;
-    const TRun flag = RunTool({"export", Path, "0"});
-    ExpectFileError(flag, "flag 2");
-    EXPECT_NE(flag.Err.find("FWDonoff holds 2"), std::string::npos) << flag.Err;
-    EXPECT_EQ(RunTool({"export", Path, "1"}).Status, CliSuccess) << "the other cars still export";
+    const Bytes plain = File();
+    const std::uint32_t odd[] = {0x7f800000, 0xff800000, 0x7fc00000, 0xffc00000, 0x7fc12345, 0x7f800001, 0x80000000};
+    for (int field = 0; field < 7; ++field)
+        Builder.SetFloat(1, FieldRecordOffset(field), std::bit_cast<float>(odd[field]));
+    Builder.SetByte(1, 547, 2).SetByte(1, 428, 255);
+    Save();
+    const Bytes held = File();
+
+    const std::string json = Export("odd.json", {"alfa"});
+    const std::string text = ReadText(json);
+    for (const char* expected :
+         {R"("Weight": "Infinity",)", R"("HitPoints": "-Infinity",)", R"("TurnRadius": "NaN",)",
+          R"("Wheelbase": "nan:ffc00000",)", R"("DownForceFront": "nan:7fc12345",)",
+          R"("DownForceRear": "nan:7f800001",)", R"("PushFactor1": -0.0,)", R"("RWDonoff": 2,)", R"("FWDonoff": 255)"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    const std::string csv = Export("odd.csv", {"alfa", "--csv"});
+    EXPECT_EQ(Lines(ReadText(csv)).at(1).rfind("\"alfa\",Infinity,-Infinity,NaN,nan:ffc00000,nan:7fc12345,nan:7f800001,-0,", 0),
+              0u)
+        << ReadText(csv);
+    EXPECT_TRUE(ReadText(csv).ends_with(",2,255\r\n")) << ReadText(csv);
+
+    for (const std::string& tune : {json, csv}) {
+        test::WriteFileBytes(Path, plain);
+        const TRun run = RunTool({"import", Path, tune});
+        EXPECT_EQ(run.Status, CliSuccess) << tune << ": " << run.Err;
+        EXPECT_EQ(Lines(run.Out).size(), 9u) << run.Out;
+        EXPECT_EQ(File(), held) << tune;
+    }
+}
+
+// A flag is an integer from 0 to 255; a value text is one of the four forms
+// export writes. Each refusal names the place and shows what was found.
+TEST_F(ExportImportTest, BadFlagsAndValueTextsAreRefusedWithTheirPlace) {
+    Save();
+    const Bytes before = File();
+    const std::string json = R"({"format": "ombrelux-tune", "version": 1, "cars": [{"name": "alfa", "fields": {)";
+    const std::string forms = R"(expected a number, "NaN", "Infinity", "-Infinity" or "nan:" and 8 hex digits, found )";
+    const std::string flag = "expected an integer from 0 to 255, found ";
+    const struct {
+        std::string Document;
+        std::string Message;
+    } cases[] = {
+        {json + R"("RWDonoff": 1.0}}]})", "cars[0].fields.RWDonoff: " + flag + "1.0"},
+        {json + R"("RWDonoff": -1}}]})", "cars[0].fields.RWDonoff: " + flag + "-1"},
+        {json + R"("FWDonoff": 256}}]})", "cars[0].fields.FWDonoff: " + flag + "256"},
+        {json + R"("FWDonoff": true}}]})", "cars[0].fields.FWDonoff: " + flag + "true"},
+        {json + R"("FWDonoff": "1"}}]})", "cars[0].fields.FWDonoff: " + flag + R"("1")"},
+        {json + R"("FWDonoff": [1]}}]})", "cars[0].fields.FWDonoff: " + flag + "an array"},
+        {json + R"("Weight": "nan"}}]})", "cars[0].fields.Weight: " + forms + R"("nan")"},
+        {json + R"("Weight": "INF"}}]})", "cars[0].fields.Weight: " + forms + R"("INF")"},
+        {json + R"("Weight": "1300"}}]})", "cars[0].fields.Weight: " + forms + R"("1300")"},
+        {json + R"("Weight": "nan:7fc0000"}}]})", "cars[0].fields.Weight: " + forms + R"("nan:7fc0000")"},
+        {json + R"("Weight": "nan:7fc0000g"}}]})", "cars[0].fields.Weight: " + forms + R"("nan:7fc0000g")"},
+        {json + R"("Weight": null}}]})", "cars[0].fields.Weight: " + forms + "null"},
+        {json + R"("Weight": {}}}]})", "cars[0].fields.Weight: " + forms + "an object"},
+        {json + R"("Weight": "nan:3f800000"}}]})",
+         R"(cars[0].fields.Weight: "nan:3f800000" is no NaN: the bits of a NaN are 7f800001 to 7fffffff or )"
+         "ff800001 to ffffffff"},
+        {json + R"("Weight": "nan:7f800000"}}]})",
+         R"(cars[0].fields.Weight: "nan:7f800000" is no NaN: the bits of a NaN are 7f800001 to 7fffffff or )"
+         "ff800001 to ffffffff"},
+        {"name,RWDonoff\r\nalfa,1.0\r\n", "line 2, column 2 (RWDonoff): " + flag + R"("1.0")"},
+        {"name,RWDonoff\r\nalfa,-1\r\n", "line 2, column 2 (RWDonoff): " + flag + R"("-1")"},
+        {"name,RWDonoff\r\nalfa,256\r\n", "line 2, column 2 (RWDonoff): " + flag + R"("256")"},
+        {"name,RWDonoff\r\nalfa,+1\r\n", "line 2, column 2 (RWDonoff): " + flag + R"("+1")"},
+        {"name,RWDonoff\r\nalfa, 1\r\n", "line 2, column 2 (RWDonoff): " + flag + R"(" 1")"},
+        {"name,Weight\r\nalfa,INF\r\n", "line 2, column 2 (Weight): " + forms + R"("INF")"},
+        {"name,Weight\r\nalfa,nan\r\n", "line 2, column 2 (Weight): " + forms + R"("nan")"},
+        {"name,Weight\r\nalfa,\"1\0\"\r\n"s, "line 2, column 2 (Weight): " + forms + R"("1\x00")"},
+        {"name,Weight\r\nalfa,nan:00000000\r\n",
+         R"(line 2, column 2 (Weight): "nan:00000000" is no NaN: the bits of a NaN are 7f800001 to 7fffffff or )"
+         "ff800001 to ffffffff"},
+        {"name,Weight\r\nalfa,12..5\r\n", "line 2, column 2 (Weight): '12..5' is not a valid floating point value"},
+    };
+    for (const auto& c : cases) {
+        const std::string tune = Tune("bad.txt");
+        WriteText(tune, c.Document);
+        const TRun run = RunTool({"import", Path, tune});
+        EXPECT_EQ(run.Status, CliInputError) << c.Document;
+        EXPECT_EQ(run.Out, "") << c.Document;
+        EXPECT_EQ(run.Err, "ombrelux-cli: " + tune + ": " + c.Message + "\n") << c.Document;
+        EXPECT_EQ(File(), before) << c.Document;
+    }
+}
+
+// A tune's name may hold anything: a NUL, a C1 control, a byte that is not
+// UTF-8. The error line carries all of it, escaped.
+TEST_F(ExportImportTest, ErrorLinesCarryTheWholeNameEscaped) {
+    Save();
+    const struct {
+        std::string Name;
+        std::string Document;
+        std::string Place;
+    } cases[] = {
+        {"json", R"({"format": "ombrelux-tune", "version": 1, "cars": [{"name": "a\u0000b\u0085c\u007fd", "fields": {}}]})",
+         "cars[0]"},
+        {"csv", "name,Weight\r\na\0b\xC2\x85" "c\x7F" "d,1\r\n"s, "line 2"},
+    };
+    for (const auto& c : cases) {
+        const std::string tune = Tune("names." + c.Name);
+        WriteText(tune, c.Document);
+        const TRun run = RunTool({"import", Path, tune});
+        ExpectFileError(run, c.Name);
+        EXPECT_EQ(run.Err, "ombrelux-cli: " + Path + ": \"a\\x00b\\x85c\\x7fd\" (" + c.Place + " of " + tune +
+                               ") names no car; nothing was written\n");
+    }
+    const std::string tune = Tune("bytes.csv");
+    WriteText(tune, "name,Weight\r\n\xFF\xC3(\xE2\x82\xED\xA0\x80\xC4\x8D,1\r\n");
+    EXPECT_EQ(RunTool({"import", Path, tune}).Err, "ombrelux-cli: " + Path +
+                                                       ": \"\\xff\\xc3(\\xe2\\x82\\xed\\xa0\\x80\xC4\x8D\" (line 2 of " +
+                                                       tune + ") names no car; nothing was written\n");
 }
 
 TEST_F(ExportImportTest, ExportWritesTheOutputFileButNeverTheVehicleFileOrItsBackup) {

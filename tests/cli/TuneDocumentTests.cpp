@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -15,14 +14,15 @@ namespace {
 
 std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
-// Cars of 24 values each, the values in order, flags alternating.
+// Cars of 24 values each, the values in order, the flags taking every byte.
 TTuneDocument DocumentOf(const std::vector<float>& values) {
     TTuneDocument document;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i % ValueFieldCount == 0) {
+            const auto car = document.Cars.size();
             document.Cars.emplace_back();
-            document.Cars.back().Name = "car" + std::to_string(document.Cars.size());
-            document.Cars.back().Flags = {static_cast<std::uint8_t>(i % 2), 1};
+            document.Cars.back().Name = "car" + std::to_string(car);
+            document.Cars.back().Flags = {static_cast<std::uint8_t>(car), static_cast<std::uint8_t>(255 - car)};
         }
         document.Cars.back().Values[i % ValueFieldCount] = values[i];
     }
@@ -46,9 +46,9 @@ void ExpectSameBits(const TTuneDocument& read, const TTuneDocument& written, con
     }
 }
 
-// Every finite float32 written goes back to the same bits, whatever the
-// pattern: random ones, and the edges of the format.
-TEST(TuneDocumentTest, EveryFiniteFloat32RoundTripsBitExactInJsonAndCsv) {
+// Every float32 written goes back to the same bits, whatever the pattern:
+// random ones (NaNs of random payloads among them), and the edges of the format.
+TEST(TuneDocumentTest, EveryFloat32RoundTripsBitExactInJsonAndCsv) {
     std::vector<float> values = {
         0.0f,
         -0.0f,
@@ -71,38 +71,66 @@ TEST(TuneDocumentTest, EveryFiniteFloat32RoundTripsBitExactInJsonAndCsv) {
         9.223372e18f,
         1e-7f,
     };
+    for (const std::uint32_t bits : {0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffc00000u, 0x7f800001u, 0xff800001u,
+                                     0x7fbfffffu, 0x7fffffffu, 0xffffffffu, 0x7fc00001u})
+        values.push_back(std::bit_cast<float>(bits));
     std::mt19937 random(20240531);
-    while (values.size() < 24 * 4000) {
-        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
-        if (std::isfinite(value)) values.push_back(value);
-    }
+    while (values.size() < 24 * 4000) values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
     const TTuneDocument document = DocumentOf(values);
     ExpectSameBits(ReadTuneDocument(TuneJsonText(document)), document, "JSON");
     ExpectSameBits(ReadTuneDocument(TuneCsvText(document)), document, "CSV");
 }
 
-TEST(TuneDocumentTest, ValuesAreWrittenAsTheShortestDecimal) {
+TEST(TuneDocumentTest, ValuesAreWrittenAsTheShortestDecimalOrTheirText) {
     const struct {
-        float Value;
+        std::uint32_t Bits;
         const char* Json;
+        const char* Csv;
     } cases[] = {
-        {3.7f, "3.7"},
-        {0.1f, "0.1"},
-        {1500.0f, "1500"},
-        {-2.25f, "-2.25"},
+        {Bits(3.7f), "3.7", "3.7"},
+        {Bits(0.1f), "0.1", "0.1"},
+        {Bits(1500.0f), "1500", "1500"},
+        {Bits(-2.25f), "-2.25", "-2.25"},
         // A double in between would print 1.0000637000000001.
-        {1.0000637f, "1.0000637"},
+        {Bits(1.0000637f), "1.0000637", "1.0000637"},
         // Stored as 123456790519087104.
-        {1.2345679e17f, "123456790000000000"},
-        {-0.0f, "-0.0"},
+        {Bits(1.2345679e17f), "123456790000000000", "1.2345679e+17"},
+        {0x80000000, "-0.0", "-0"},
+        {0x7fc00000, R"("NaN")", "NaN"},
+        {0x7f800000, R"("Infinity")", "Infinity"},
+        {0xff800000, R"("-Infinity")", "-Infinity"},
+        {0xffc00000, R"("nan:ffc00000")", "nan:ffc00000"},
+        {0x7f800001, R"("nan:7f800001")", "nan:7f800001"},
+        {0x7fc0abcd, R"("nan:7fc0abcd")", "nan:7fc0abcd"},
     };
     for (const auto& c : cases) {
         TTuneDocument document;
         document.Cars.emplace_back();
         document.Cars.back().Name = "a";
-        document.Cars.back().Values[0] = c.Value;
+        document.Cars.back().Values[0] = std::bit_cast<float>(c.Bits);
         const std::string json = TuneJsonText(document);
         EXPECT_NE(json.find("\"Weight\": " + std::string(c.Json) + "\n"), std::string::npos) << json;
+        const std::string csv = TuneCsvText(document);
+        EXPECT_NE(csv.find("\r\n\"a\"," + std::string(c.Csv) + ","), std::string::npos) << csv;
+    }
+}
+
+// A hand-written tune may give the forms export writes, in either format,
+// hex digits of either case.
+TEST(TuneDocumentTest, ValueTextsAndFlagBytesAreReadToTheirBits) {
+    const auto json = ReadTuneDocument(
+        R"({"format": "ombrelux-tune", "version": 1, "cars": [{"name": "a", "fields": {"Weight": "nan:FFC0ABCD",)"
+        R"( "HitPoints": "NaN", "TurnRadius": "-Infinity", "Wheelbase": -0.0, "RWDonoff": 255, "FWDonoff": 0}}]})");
+    const auto csv = ReadTuneDocument(
+        "name,Weight,HitPoints,TurnRadius,Wheelbase,RWDonoff,FWDonoff\r\na,nan:FFC0ABCD,NaN,-Infinity,-0,255,0\r\n");
+    for (const auto* document : {&json, &csv}) {
+        const TTuneCar& car = document->Cars.at(0);
+        EXPECT_EQ(Bits(*car.Values[0]), 0xffc0abcdu);
+        EXPECT_EQ(Bits(*car.Values[1]), 0x7fc00000u);
+        EXPECT_EQ(Bits(*car.Values[2]), 0xff800000u);
+        EXPECT_EQ(Bits(*car.Values[3]), 0x80000000u);
+        EXPECT_EQ(car.Flags[RWDFlag], 255);
+        EXPECT_EQ(car.Flags[FWDFlag], 0);
     }
 }
 

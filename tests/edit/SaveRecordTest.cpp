@@ -2,6 +2,9 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "EditorFixture.h"
 #include "platform/Exception.h"
 
@@ -134,6 +137,62 @@ TEST_F(SaveRecordTest, OpenedBackupIsItsOwnBackupAndStillSaves) {
     EXPECT_TRUE(Editor->SaveCommand(0, form).Saved);
     EXPECT_EQ(Dialogs.Shown.front(), "? Backup cars.bak to cars.bak?");
     EXPECT_EQ(Editor->Records()[0].FloatAt(44), 777.0f);
+}
+
+TEST_F(SaveRecordTest, BackupThatLeadsToTheFileItselfWritesNothing) {
+    // The vehicle file reached as a link to the backup name, and as a hard link of it.
+    const std::string linked = Dir.File("linked.bin");
+    ASSERT_EQ(::symlink("linked.bak", linked.c_str()), 0);
+    std::filesystem::copy_file(Path, Dir.File("linked.bak"));
+    const std::string hard = Dir.File("hard.bin");
+    std::filesystem::create_hard_link(Path, Dir.File("hard.bak"));
+    std::filesystem::create_hard_link(Path, hard);
+    for (const std::string& opened : {linked, hard}) {
+        SCOPED_TRACE(opened);
+        ASSERT_TRUE(Editor->OpenFile(opened));
+        const auto before = ReadFileBytes(opened);
+        Dialogs.Shown.clear();
+        Dialogs.Answers = {true};
+        TFormContents form = Editor->ShowRecord(0);
+        form.Texts[0] = "1300";
+        EXPECT_FALSE(Editor->SaveCommand(0, form).Saved);
+        EXPECT_EQ(Dialogs.Shown.back(), "unable to make the backup " + Editor->BackupName + ": it is the file itself");
+        EXPECT_EQ(ReadFileBytes(opened), before);
+        EXPECT_EQ(Editor->Records()[0].FloatAt(44), 1234.7f);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(linked));
+}
+
+TEST_F(SaveRecordTest, WriteProtectedOrIrregularBackupIsKeptAndNothingWritten) {
+    const std::string refused = "unable to make the backup " + BackupPath + "; nothing was written";
+    const auto before = FileBytes();
+    TFormContents form = Editor->ShowRecord(0);
+    form.Texts[0] = "1300";
+
+    WriteFileBytes(BackupPath, {7, 7});
+    ASSERT_EQ(::chmod(BackupPath.c_str(), 0444), 0);
+    Dialogs.Answers = {true};
+    EXPECT_FALSE(Editor->SaveCommand(0, form).Saved);
+    EXPECT_EQ(Dialogs.Shown.back(), refused) << "the window shows its own text, without the reason";
+    EXPECT_EQ(ReadFileBytes(BackupPath), (std::vector<std::uint8_t>{7, 7}));
+    std::filesystem::remove(BackupPath);
+
+    ASSERT_EQ(::mkfifo(BackupPath.c_str(), 0600), 0);
+    Dialogs.Answers = {true};
+    EXPECT_FALSE(Editor->CopyCommand(0, 1));
+    EXPECT_EQ(Dialogs.Shown.back(), refused);
+    EXPECT_TRUE(std::filesystem::is_fifo(BackupPath));
+    EXPECT_EQ(FileBytes(), before);
+}
+
+TEST_F(SaveRecordTest, BackupTakesThePermissionsOfTheVehicleFile) {
+    ASSERT_EQ(::chmod(Path.c_str(), 0600), 0);
+    Dialogs.Answers = {true};
+    TFormContents form = Editor->ShowRecord(0);
+    form.Texts[0] = "1300";
+    EXPECT_TRUE(Editor->SaveCommand(0, form).Saved);
+    EXPECT_EQ(std::filesystem::status(BackupPath).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(SaveRecordTest, FailedBackupStopsTheSaveBeforeAnyWrite) {

@@ -105,7 +105,7 @@ TEST(BackupCrashTest, KilledBackupLeavesTheEarlierOrTheCompleteOne) {
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
             const std::string name = entry.path().filename().string();
             if (name == "cars.bin" || name == "cars.bak") continue;
-            ASSERT_TRUE(name.starts_with("cars.bak.tmp-")) << name;
+            ASSERT_TRUE(name.starts_with(".ombrelux-")) << name;
             ++strays;
             std::filesystem::remove(entry.path());
         }

@@ -187,7 +187,7 @@ protected:
             const std::string name = entry.path().filename().string();
             if (name == "cars.bin" || name == "cars.bak") continue;
             // A temporary copy stays only when removing it failed as well.
-            EXPECT_TRUE(removeFailed && name.starts_with("cars.bak.tmp-")) << "left behind: " << name;
+            EXPECT_TRUE(removeFailed && name.starts_with(".ombrelux-")) << "left behind: " << name;
         }
     }
 

@@ -127,6 +127,26 @@ TEST_F(RealFailuresTest, BackupFolderNotWritableRefusesTheBackupAndWritesNothing
     if (::geteuid() != 0) ::chmod(Folder().c_str(), 0755);
 }
 
+TEST_F(RealFailuresTest, WriteProtectedBackupIsKeptEvenWhereTheFolderIsWritable) {
+    if (const auto reason = UnprivilegedUnavailable()) GTEST_SKIP() << *reason;
+    WriteFileBytes(Path(), Original);
+    WriteFileBytes(BackupPath(), OldBackup);
+    ASSERT_EQ(::chmod(BackupPath().c_str(), 0444), 0);
+    GiveToUnprivileged(Folder());
+    GiveToUnprivileged(Path());
+    GiveToUnprivileged(BackupPath());
+    const std::string refused = "message: unable to make the backup " + BackupPath() + "; nothing was written";
+    for (const bool unprivileged : {true, false}) {
+        SCOPED_TRACE(unprivileged ? "as nobody" : "as ourselves");
+        const TChildRun save = RunEditorChild({"save", Path(), "yes", "0", "1300"}, unprivileged);
+        EXPECT_EQ(save.ExitCode, 1);
+        EXPECT_TRUE(save.Shows(refused));
+        EXPECT_EQ(ReadFileBytes(Path()), Original);
+        EXPECT_EQ(ReadFileBytes(BackupPath()), OldBackup);
+        EXPECT_EQ(NamesIn(Folder()), (std::set<std::string>{"cars.bin", "cars.bak"}));
+    }
+}
+
 TEST_F(RealFailuresTest, DeletedAfterLoadingIsNotCreatedAgain) {
     struct TCase {
         const char* What;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -171,7 +173,7 @@ protected:
 TEST_F(CopyFileReplacingTest, CopiesToANewTarget) {
     const std::string bytes = PatternBytes(200 * 1024 + 3, 7);
     WriteWholeFile(Source, bytes);
-    EXPECT_TRUE(CopyFileReplacing(SystemFileSystem(), Source, Target));
+    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
     EXPECT_EQ(ReadWholeFile(Target), bytes);
     EXPECT_EQ(ReadWholeFile(Source), bytes);
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak"}));
@@ -180,7 +182,7 @@ TEST_F(CopyFileReplacingTest, CopiesToANewTarget) {
 TEST_F(CopyFileReplacingTest, ReplacesALongerOldTarget) {
     WriteWholeFile(Source, "short");
     WriteWholeFile(Target, PatternBytes(100 * 1024, 3));
-    EXPECT_TRUE(CopyFileReplacing(SystemFileSystem(), Source, Target));
+    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
     EXPECT_EQ(ReadWholeFile(Target), "short");
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak"}));
 }
@@ -188,33 +190,114 @@ TEST_F(CopyFileReplacingTest, ReplacesALongerOldTarget) {
 TEST_F(CopyFileReplacingTest, CopiesAnEmptyFile) {
     WriteWholeFile(Source, "");
     WriteWholeFile(Target, "old");
-    EXPECT_TRUE(CopyFileReplacing(SystemFileSystem(), Source, Target));
+    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
     EXPECT_EQ(ReadWholeFile(Target), "");
 }
 
 TEST_F(CopyFileReplacingTest, MissingSourceLeavesTheOldTarget) {
     WriteWholeFile(Target, "old backup");
-    EXPECT_FALSE(CopyFileReplacing(SystemFileSystem(), Dir.File("missing.bin"), Target));
+    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Dir.File("missing.bin"), Target), TCopyOutcome::Failed);
+    EXPECT_EQ(SystemFileSystem().LastError(), "No such file or directory");
     EXPECT_EQ(ReadWholeFile(Target), "old backup");
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bak"}));
 }
 
 TEST_F(CopyFileReplacingTest, MissingTargetFolderFailsWithoutLeftovers) {
     WriteWholeFile(Source, "data");
-    EXPECT_FALSE(CopyFileReplacing(SystemFileSystem(), Source, Dir.File("no-such-folder/cars.bak")));
+    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Dir.File("no-such-folder/cars.bak")), TCopyOutcome::Failed);
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin"}));
 }
 
-TEST_F(CopyFileReplacingTest, LeavesAFileCopiedOntoItselfUnchanged) {
+TEST_F(CopyFileReplacingTest, RefusesToCopyAFileOntoItself) {
     const std::string bytes = PatternBytes(70 * 1024, 5);
     WriteWholeFile(Source, bytes);
-    EXPECT_TRUE(CopyFileReplacing(SystemFileSystem(), Source, Source));
-    EXPECT_EQ(ReadWholeFile(Source), bytes);
+    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Source), TCopyOutcome::SameFile);
 
-    // The same file under another name goes through the temporary copy.
-    EXPECT_TRUE(CopyFileReplacing(SystemFileSystem(), Source, Dir.Path() + "/./cars.bin"));
-    EXPECT_EQ(ReadWholeFile(Source), bytes);
-    EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin"}));
+    // The same file under another spelling, through a link, or as a hard link.
+    ASSERT_EQ(symlink("cars.bin", Target.c_str()), 0);
+    ASSERT_EQ(link(Source.c_str(), Dir.File("hard.bak").c_str()), 0);
+    for (const std::string& other : {Dir.Path() + "/./cars.bin", Target, Dir.File("hard.bak")}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, other), TCopyOutcome::SameFile);
+        EXPECT_EQ(ReadWholeFile(Source), bytes);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(Target));
+    EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak", "hard.bak"}));
+}
+
+TEST_F(CopyFileReplacingTest, ALinkedBackupIsWrittenThroughItsLink) {
+    WriteWholeFile(Source, "new bytes");
+    std::filesystem::create_directory(Dir.File("keep"));
+    WriteWholeFile(Dir.File("keep/cars.bak"), "old backup");
+    ASSERT_EQ(symlink("keep/cars.bak", Target.c_str()), 0);
+
+    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
+    EXPECT_TRUE(std::filesystem::is_symlink(Target));
+    EXPECT_EQ(ReadWholeFile(Dir.File("keep/cars.bak")), "new bytes");
+    // The temporary file went to the folder of the file the link leads to.
+    EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak", "keep"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.File("keep")), {}), 1);
+
+    // A link to a name that does not exist yet gets the file there.
+    ASSERT_EQ(symlink("keep/later.bak", Dir.File("later.bak").c_str()), 0);
+    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Dir.File("later.bak")), TCopyOutcome::Copied);
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir.File("later.bak")));
+    EXPECT_EQ(ReadWholeFile(Dir.File("keep/later.bak")), "new bytes");
+
+    // A loop of links is no backup.
+    ASSERT_EQ(symlink("loop.bak", Dir.File("loop.bak").c_str()), 0);
+    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Dir.File("loop.bak")), TCopyOutcome::Failed);
+    EXPECT_EQ(SystemFileSystem().LastError(), "Too many levels of symbolic links");
+}
+
+mode_t PermissionsOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+TEST_F(CopyFileReplacingTest, TheBackupTakesTheSourcePermissions) {
+    WriteWholeFile(Source, "private");
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(chmod(Source.c_str(), mode), 0);
+        WriteWholeFile(Target, "old");
+        ASSERT_EQ(chmod(Target.c_str(), 0666), 0);
+        EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
+        EXPECT_EQ(PermissionsOf(Target), mode);
+    }
+}
+
+TEST_F(CopyFileReplacingTest, KeepsAWriteProtectedOrIrregularBackup) {
+    WriteWholeFile(Source, "new");
+    WriteWholeFile(Target, "pristine");
+    ASSERT_EQ(chmod(Target.c_str(), 0444), 0);
+    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Failed);
+    EXPECT_EQ(SystemFileSystem().LastError(), "The file is write-protected");
+    EXPECT_EQ(ReadWholeFile(Target), "pristine");
+    EXPECT_EQ(PermissionsOf(Target), 0444);
+    std::filesystem::remove(Target);
+
+    ASSERT_EQ(mkfifo(Target.c_str(), 0600), 0);
+    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Failed);
+    EXPECT_EQ(SystemFileSystem().LastError(), "Not a regular file");
+    EXPECT_TRUE(std::filesystem::is_fifo(Target));
+    std::filesystem::remove(Target);
+
+    std::filesystem::create_directory(Target);
+    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Failed);
+    EXPECT_EQ(SystemFileSystem().LastError(), "Is a directory");
+    EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak"}));
+}
+
+TEST_F(CopyFileReplacingTest, ABackupNameAtTheLengthLimitGetsItsCopy) {
+    const std::string name(NAME_MAX - 4, 'c');
+    const std::string source = Dir.File(name + ".bin");
+    const std::string target = Dir.File(name + ".bak");
+    WriteWholeFile(source, "long");
+    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), source, target), TCopyOutcome::Copied);
+    EXPECT_EQ(ReadWholeFile(target), "long");
+    EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{name + ".bin", name + ".bak"}));
 }
 
 TEST_F(CopyFileReplacingTest, AnyFailingOperationLeavesTheOldTargetAndNoTemporaryFile) {
@@ -222,7 +305,7 @@ TEST_F(CopyFileReplacingTest, AnyFailingOperationLeavesTheOldTargetAndNoTemporar
     WriteWholeFile(Source, bytes);
 
     TFaultyFileSystem counting;
-    ASSERT_TRUE(CopyFileReplacing(counting, Source, Target));
+    ASSERT_EQ(CopyFileReplacing(counting, Source, Target), TCopyOutcome::Copied);
     const int operations = counting.Operations;
 
     int failures = 0;
@@ -231,7 +314,7 @@ TEST_F(CopyFileReplacingTest, AnyFailingOperationLeavesTheOldTargetAndNoTemporar
         WriteWholeFile(Target, "old backup");
         TFaultyFileSystem files;
         files.FailAt = failing;
-        if (CopyFileReplacing(files, Source, Target)) {
+        if (CopyFileReplacing(files, Source, Target) == TCopyOutcome::Copied) {
             EXPECT_EQ(ReadWholeFile(Target), bytes);
         } else {
             ++failures;
@@ -240,26 +323,100 @@ TEST_F(CopyFileReplacingTest, AnyFailingOperationLeavesTheOldTargetAndNoTemporar
         EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak"}));
         EXPECT_EQ(ReadWholeFile(Source), bytes);
     }
-    // Two failures are no failures of the copy: the open of a temporary name
-    // is tried again under another name, and the source's close loses nothing.
-    EXPECT_EQ(failures, operations - 2);
+    // Three failures are no failures of the copy: the open of a temporary
+    // name is tried again under another name, the source's close loses
+    // nothing, and a comparison that cannot look finds no same file.
+    EXPECT_EQ(failures, operations - 3);
 }
 
 TEST_F(CopyFileReplacingTest, WrittenFileReplacesTheTargetOrLeavesItWhole) {
     WriteWholeFile(Target, "old document");
-    EXPECT_TRUE(WriteFileReplacing(SystemFileSystem(), Target, "new document"));
+    EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), Target, "new document"));
     EXPECT_EQ(ReadWholeFile(Target), "new document");
 
-    for (int failing = 1; failing <= 4; ++failing) {
-        SCOPED_TRACE("operation " + std::to_string(failing) + " fails");
+    TFaultyFileSystem counting;
+    ASSERT_TRUE(WriteOutputFile(counting, Target, "newer document"));
+    WriteWholeFile(Target, "new document");
+    for (int failing = 1; failing <= counting.Operations; ++failing) {
+        SCOPED_TRACE("operation " + std::to_string(failing) + " (" + counting.Log[failing - 1] + ") fails");
         TFaultyFileSystem files;
         files.FailAt = failing;
-        const bool written = WriteFileReplacing(files, Target, "newer document");
-        EXPECT_EQ(written, failing == 1) << "a temporary file that cannot be made is tried under another name";
+        const bool written = WriteOutputFile(files, Target, "newer document");
+        EXPECT_EQ(written, counting.Log[failing - 1] == "open") << "a temporary file that cannot be made is tried under another name";
+        if (!written) {
+            EXPECT_EQ(files.LastError(), "Input/output error");
+        }
         EXPECT_EQ(ReadWholeFile(Target), written ? "newer document" : "new document");
         EXPECT_EQ(FileNamesIn(Dir), std::set<std::string>{"cars.bak"});
         WriteWholeFile(Target, "new document");
     }
+}
+
+class WriteOutputFileTest : public testing::Test {
+protected:
+    TTempDir Dir;
+    const std::string Target = Dir.File("tune.json");
+};
+
+TEST_F(WriteOutputFileTest, KeepsLinksAndPermissions) {
+    WriteWholeFile(Dir.File("real.json"), "old");
+    ASSERT_EQ(chmod(Dir.File("real.json").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("real.json", Target.c_str()), 0);
+    EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), Target, "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(Target));
+    EXPECT_EQ(ReadWholeFile(Dir.File("real.json")), "new");
+    EXPECT_EQ(PermissionsOf(Dir.File("real.json")), 0600);
+
+    // A new file gets 0666 less the umask.
+    const mode_t old = umask(027);
+    EXPECT_EQ(NewFilePermissions(), 0640u);
+    EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), Dir.File("fresh.json"), "fresh"));
+    umask(old);
+    EXPECT_EQ(PermissionsOf(Dir.File("fresh.json")), 0640);
+    EXPECT_EQ(ReadWholeFile(Dir.File("fresh.json")), "fresh");
+
+    ASSERT_EQ(chmod(Dir.File("real.json").c_str(), 0400), 0);
+    EXPECT_FALSE(WriteOutputFile(SystemFileSystem(), Target, "newer"));
+    EXPECT_EQ(SystemFileSystem().LastError(), "The file is write-protected");
+    EXPECT_EQ(ReadWholeFile(Dir.File("real.json")), "new");
+}
+
+TEST_F(WriteOutputFileTest, WritesIntoDevicesAndPipes) {
+    EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), "/dev/null", "discarded"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_FALSE(WriteOutputFile(SystemFileSystem(), "/dev/full", "no room"));
+    EXPECT_EQ(SystemFileSystem().LastError(), "No space left on device");
+
+    ASSERT_EQ(mkfifo(Target.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadWholeFile(Target); });
+    EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), Target, "through the pipe"));
+    reader.join();
+    EXPECT_EQ(received, "through the pipe");
+    EXPECT_TRUE(std::filesystem::is_fifo(Target));
+    EXPECT_EQ(FileNamesIn(Dir), std::set<std::string>{"tune.json"});
+
+    EXPECT_FALSE(WriteOutputFile(SystemFileSystem(), Dir.Path(), "a folder"));
+    EXPECT_EQ(SystemFileSystem().LastError(), "Is a directory");
+}
+
+TEST(ReadWholeFile, ReadsFilesAndPipesUpToTheLimit) {
+    TTempDir dir;
+    const std::string path = dir.File("tune.json");
+    WriteWholeFile(path, "0123456789");
+    EXPECT_EQ(ReadWholeFile(SystemFileSystem(), path, 10), "0123456789");
+    EXPECT_EQ(ReadWholeFile(SystemFileSystem(), path, 4), "01234") << "one byte past the limit tells it was passed";
+    EXPECT_EQ(ReadWholeFile(SystemFileSystem(), dir.File("none.json"), 10), std::nullopt);
+    EXPECT_EQ(SystemFileSystem().LastError(), "No such file or directory");
+    EXPECT_EQ(ReadWholeFile(SystemFileSystem(), dir.Path(), 10), std::nullopt);
+    EXPECT_EQ(SystemFileSystem().LastError(), "Is a directory");
+
+    const std::string fifo = dir.File("fifo.json");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sent = PatternBytes(200 * 1024, 3);
+    std::thread writer([&] { WriteWholeFile(fifo, sent); });
+    EXPECT_EQ(ReadWholeFile(SystemFileSystem(), fifo, sent.size()), sent);
+    writer.join();
 }
 
 }  // namespace

@@ -10,19 +10,35 @@ class TFaultyFile : public TFile {
 public:
     TFaultyFile(TFaultyFileSystem& owner, std::unique_ptr<TFile> file) : Owner(owner), File(std::move(file)) {}
 
-    bool Seek(std::int64_t offset) override { return !Owner.NextFails("seek") && File->Seek(offset); }
-    std::int64_t Size() override { return Owner.NextFails("size") ? -1 : File->Size(); }
-    bool Read(void* buffer, std::size_t count) override { return !Owner.NextFails("read") && File->Read(buffer, count); }
+    bool Seek(std::int64_t offset) override { return !Owner.NextFails("seek") && Owner.Passed(File->Seek(offset)); }
+    std::int64_t Size() override {
+        if (Owner.NextFails("size")) return -1;
+        const std::int64_t size = File->Size();
+        Owner.Passed(size >= 0);
+        return size;
+    }
+    bool Read(void* buffer, std::size_t count) override {
+        return !Owner.NextFails("read") && Owner.Passed(File->Read(buffer, count));
+    }
+    std::int64_t ReadUpTo(void* buffer, std::size_t count) override {
+        if (Owner.NextFails("read")) return -1;
+        const std::int64_t done = File->ReadUpTo(buffer, count);
+        Owner.Passed(done >= 0);
+        return done;
+    }
     bool Write(const void* data, std::size_t count) override {
         if (Owner.NextFails("write")) {
             File->Write(data, count / 2);
             return false;
         }
-        return File->Write(data, count);
+        return Owner.Passed(File->Write(data, count));
+    }
+    bool SetPermissions(std::uint32_t permissions) override {
+        return !Owner.NextFails("chmod") && Owner.Passed(File->SetPermissions(permissions));
     }
     bool Close() override {
         const bool fails = Owner.NextFails("close");
-        return File->Close() && !fails;
+        return Owner.Passed(File->Close()) && !fails;
     }
 
 private:
@@ -36,23 +52,52 @@ bool TFaultyFileSystem::NextFails(const char* what) {
     ++Operations;
     const bool fails = FailAt > 0 && (Operations == FailAt || (Persistent && Operations > FailAt));
     Log.push_back(std::string(fails ? "!" : "") + what);
+    if (fails) SetLastError("Input/output error");
     return fails;
+}
+
+bool TFaultyFileSystem::Passed(bool succeeded) {
+    if (!succeeded) SetLastError(SystemFileSystem().LastError());
+    return succeeded;
 }
 
 std::unique_ptr<TFile> TFaultyFileSystem::Open(const std::string& path, TOpenMode mode) {
     if (NextFails("open")) return nullptr;
-    if (std::find(Unopenable.begin(), Unopenable.end(), path) != Unopenable.end()) return nullptr;
+    if (std::find(Unopenable.begin(), Unopenable.end(), path) != Unopenable.end()) {
+        SetLastError("Permission denied");
+        return nullptr;
+    }
     auto file = SystemFileSystem().Open(path, mode);
-    if (!file) return nullptr;
+    if (!Passed(file != nullptr)) return nullptr;
     return std::make_unique<TFaultyFile>(*this, std::move(file));
 }
 
 bool TFaultyFileSystem::Rename(const std::string& from, const std::string& to) {
-    return !NextFails("rename") && SystemFileSystem().Rename(from, to);
+    return !NextFails("rename") && Passed(SystemFileSystem().Rename(from, to));
 }
 
 bool TFaultyFileSystem::Remove(const std::string& path) {
-    return !NextFails("remove") && SystemFileSystem().Remove(path);
+    return !NextFails("remove") && Passed(SystemFileSystem().Remove(path));
+}
+
+std::optional<TFileStatus> TFaultyFileSystem::Status(const std::string& path) {
+    if (NextFails("status")) return std::nullopt;
+    auto status = SystemFileSystem().Status(path);
+    Passed(status.has_value());
+    return status;
+}
+
+std::optional<std::string> TFaultyFileSystem::ResolveLinks(const std::string& path) {
+    if (NextFails("resolve")) return std::nullopt;
+    auto resolved = SystemFileSystem().ResolveLinks(path);
+    Passed(resolved.has_value());
+    return resolved;
+}
+
+// A failed comparison tells "not the same file", as the system's does when
+// it cannot look.
+bool TFaultyFileSystem::SameFile(const std::string& a, const std::string& b) {
+    return !NextFails("same") && SystemFileSystem().SameFile(a, b);
 }
 
 }  // namespace ombrelux::test

@@ -10,7 +10,8 @@
 namespace ombrelux::test {
 
 // The system's files with injected failures: every operation (open, seek,
-// size, read, write, close, rename, remove) is counted from 1, and the
+// size, read, write, chmod, close, rename, remove, status, resolve, same) is
+// counted from 1, and the
 // operation numbered FailAt fails, once or, with Persistent, together with
 // every operation after it. A failed write or close may leave part of the
 // data written, as a full disk does.
@@ -19,9 +20,15 @@ public:
     std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) override;
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
+    std::optional<TFileStatus> Status(const std::string& path) override;
+    std::optional<std::string> ResolveLinks(const std::string& path) override;
+    bool SameFile(const std::string& a, const std::string& b) override;
 
     // True when the operation about to run shall fail; counts it.
+    // An injected failure reads "Input/output error".
     bool NextFails(const char* what);
+    // Takes the system's reason when an operation passed on to it failed.
+    bool Passed(bool succeeded);
 
     int FailAt = 0;  // 0: nothing fails
     bool Persistent = false;

@@ -1,0 +1,76 @@
+// Writes a vehicle file for the import benchmark: full-length records under
+// distinct made-up internal names ("bench000000", "bench000001", ...), whole
+// synthetic values and zeros in every byte the editor does not show. Variant
+// 1 holds the same cars with another Weight each, so that a tune exported
+// from variant 0 changes one value per car when it is imported into variant 1.
+//
+//   ombrelux-bench-file <cars> <variant: 0 or 1> <output path>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "data/CarRecord.h"
+#include "data/FieldCatalogue.h"
+#include "data/VehicleFormat.h"
+
+namespace {
+
+using namespace ombrelux;
+
+// Far more cars than a benchmark needs, and every offset still fits the format's 32 bits.
+constexpr int MaxCars = 1'000'000;
+
+std::vector<std::uint8_t> BenchRecord(int car, int variant) {
+    CarRecord head;
+    WriteInt32LE(head.Bytes.data() + RecordLengthOffset, FullRecordLength);
+    char name[InternalNameSize + 1]{};
+    std::snprintf(name, sizeof name, "bench%06d", car);
+    std::memcpy(head.Bytes.data() + InternalNameOffset, name, std::strlen(name));
+    for (int field = 0; field < ValueFieldCount; ++field)
+        head.SetFloat(ValueFields[static_cast<std::size_t>(field)].RecordOffset,
+                      static_cast<float>(10 * (field + 1) + car % 50));
+    head.SetFloat(ValueFields[0].RecordOffset, static_cast<float>(1000 + car % 500 + 250 * variant));
+    head.SetByte(FlagFields[RWDFlag].RecordOffset, 1);
+    head.SetByte(FlagFields[FWDFlag].RecordOffset, static_cast<std::uint8_t>(car % 2));
+
+    std::vector<std::uint8_t> record(FullRecordSize, 0);
+    std::copy(head.Bytes.begin(), head.Bytes.end(), record.begin());
+    return record;
+}
+
+bool ReadInt(std::string_view text, int low, int high, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    int cars = 0;
+    int variant = 0;
+    if (argc != 4 || !ReadInt(argv[1], 0, MaxCars, cars) || !ReadInt(argv[2], 0, 1, variant)) {
+        std::fprintf(stderr, "usage: ombrelux-bench-file <cars, 0 to %d> <variant: 0 or 1> <output path>\n", MaxCars);
+        return 2;
+    }
+    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
+    std::vector<std::uint8_t> header(FirstRecordOffset, 0);
+    WriteInt32LE(header.data() + RecordCountOffset, cars);
+    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    for (int car = 0; car < cars; ++car) {
+        const auto record = BenchRecord(car, variant);
+        out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    }
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}
