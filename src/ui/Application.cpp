@@ -1,10 +1,15 @@
 #include "ui/Application.h"
 
+#include <QLabel>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/Exception.h"
@@ -38,9 +43,98 @@ void ShowException(const std::exception_ptr& error) {
 }
 
 void ShowPlainMessage(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), text, QMessageBox::Ok, parent);
+    TMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+namespace {
+
+QMargins FrameOf(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// The frame a window has or will have: before a window is mapped its frame
+// is not known, and the window manager gives it the frame of the program's
+// other windows.
+QMargins ExpectedFrameOf(const QWidget& window) {
+    const QMargins own = FrameOf(window);
+    if (!own.isNull()) return own;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == &window || !other->isVisible()) continue;
+        const QMargins frame = FrameOf(*other);
+        if (!frame.isNull()) return frame;
+    }
+    return {};
+}
+
+void PlaceCentred(QWidget* window, const QRect& area) {
+    const QMargins frame = ExpectedFrameOf(*window);
+    const QSize whole = window->size().grownBy(frame);
+    const QPoint corner = area.center() - QPoint(whole.width() / 2, whole.height() / 2);
+    // A window's geometry is that of its client area, inside the frame.
+    window->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window->size()));
+}
+
+// Places its window once more as soon as the window's frame is known: at the
+// first exposure of the mapped window, after the window manager framed it.
+class TFrameCentring : public QObject {
+public:
+    TFrameCentring(QWidget* window, const QRect& area) : QObject(window), Window(window), Area(area) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == Window && event->type() == QEvent::Show && Window->windowHandle() != nullptr)
+            Window->windowHandle()->installEventFilter(this);
+        const bool framed = event->type() == QEvent::Expose || event->type() == QEvent::Move;
+        if (framed && !FrameOf(*Window).isNull()) {
+            Window->removeEventFilter(this);
+            if (Window->windowHandle() != nullptr) Window->windowHandle()->removeEventFilter(this);
+            PlaceCentred(Window, Area);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* Window;
+    QRect Area;
+};
+
+// The room beside a message box's text: the margins of its layout.
+constexpr int MessageBoxMargins = 40;
+
+// A window manager writes the caption in a bold title font beside the window
+// icon and up to three buttons, and shortens a caption that has no room.
+int CaptionRoom(const QWidget& window) {
+    QFont title = window.font();
+    title.setBold(true);
+    title.setPixelSize(std::max(title.pixelSize(), 13));
+    return QFontMetrics(title).horizontalAdvance(window.windowTitle()) + 120;
+}
+
+}  // namespace
+
+void CentreWindowOn(QWidget* window, const QRect& area) {
+    PlaceCentred(window, area);
+    if (ExpectedFrameOf(*window).isNull()) new TFrameCentring(window, area);
+}
+
+void TMessageBox::showEvent(QShowEvent* event) {
+    // The box takes the width of its text when it is shown: a short text's
+    // label is given the width that the caption needs.
+    if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const int needed = CaptionRoom(*this) - MessageBoxMargins;
+        const int text = label->fontMetrics().boundingRect(QRect(), Qt::TextExpandTabs, label->text()).width();
+        if (text < needed) label->setMinimumWidth(needed);
+    }
+    QMessageBox::showEvent(event);
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
+    if (const QScreen* screen = owner->screen()) CentreWindowOn(this, screen->geometry());
 }
 
 void KeepPlaceFromNowOn(QWidget* dialog) { dialog->setAttribute(Qt::WA_Moved, true); }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
+#include <QRect>
 #include <QString>
 
 #include <exception>
@@ -26,8 +28,24 @@ QString ErrorDisplayText(const QString& message);
 // stop icon, the error's text and one OK button.
 void ShowException(const std::exception_ptr& error);
 
-// A plain message: the text and an OK button, captioned "Ombrelux".
+// A plain message: the text and an OK button, captioned "Ombrelux", in a
+// TMessageBox.
 void ShowPlainMessage(QWidget* parent, const QString& text);
+
+// Places the top-level `window` centred on `area`, its frame included. An X11
+// window manager adds the frame only once the window is mapped: the window is
+// then placed once more, with the frame it got.
+void CentreWindowOn(QWidget* window, const QRect& area);
+
+// The editor's message boxes: centred on the screen that holds their parent,
+// and wide enough that a window manager need not shorten their caption.
+class TMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
 
 // Called from a dialog's showEvent after QDialog's own: the first showing
 // centres the dialog over its parent, every later one keeps the place where

@@ -1,8 +1,10 @@
 #include "ui/Main.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -16,6 +18,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <utility>
@@ -45,6 +49,41 @@ bool TypesCharacters(const QKeyEvent& key) {
     return !special && !key.text().isEmpty();
 }
 
+// A check box with its caption on the left, starting at the control's left
+// edge so that it lines up with the labels above it, and the box at the
+// right edge. Any click on the control toggles it.
+class TCaptionLeftCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const int boxWidth = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
+        const int boxHeight = style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this);
+        const int spacing = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+
+        QStyleOptionButton box = option;
+        box.rect = QRect(width() - boxWidth, (height() - boxHeight) / 2, boxWidth, boxHeight);
+        painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
+
+        QStyleOptionButton caption = option;
+        caption.rect = QRect(0, 0, std::max(0, box.rect.left() - spacing), height());
+        painter.drawControl(QStyle::CE_CheckBoxLabel, caption);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->itemTextRect(fontMetrics(), caption.rect, Qt::AlignLeft | Qt::AlignVCenter,
+                                               isEnabled(), text());
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+};
+
 }  // namespace
 
 char LocaleDecimalSeparator() {
@@ -56,7 +95,10 @@ char LocaleDecimalSeparator() {
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Editor(*this) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Ombrelux CZ"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A tool window of fixed size: a small title bar whose only button is the close box.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Qt lets only plain windows end the program when they close; this one must.
+    setAttribute(Qt::WA_QuitOnClose, true);
     setFont(FormFont());
     Editor.DecimalSeparator = LocaleDecimalSeparator();
 
@@ -68,13 +110,13 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Editor(*this) {
     CreateMenu();
     CreateToolBar();
     CreateValueGroup();
-    CreateOpenDialog();
+    OpenDialog.MakeWith([this] { CreateOpenDialog(); });
     SetTabOrder();
     DisableEditing();
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    if (const QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
+    if (const QScreen* desktop = screen()) CentreWindowOn(this, desktop->availableGeometry());
 }
 
 TMainForm::~TMainForm() = default;
@@ -106,6 +148,10 @@ void TMainForm::CreateToolBar() {
     CarNameBox->setGeometry(0, 2, 200, 21);
     CarNameBox->setEditable(false);
     CarNameBox->setToolTip(QStringLiteral("Click Here to Select A Car Record"));
+    // The wheel picks a car only in the list that has the focus: a notch over
+    // it while typing elsewhere would drop the typed values (eventFilter).
+    CarNameBox->setFocusPolicy(Qt::StrongFocus);
+    CarNameBox->installEventFilter(this);
 
     SaveButton = new QPushButton(QStringLiteral("Ulož"), ToolBar);
     SaveButton->setObjectName(QStringLiteral("SaveButton"));
@@ -142,11 +188,6 @@ void TMainForm::CreateValueGroup() {
         // Text composed by an input method would arrive without key events and
         // pass the key filter by; these edits take plain keys only.
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-        // The limit holds for typing only: a longer text that the program put
-        // in stays whole and can be shortened, never lengthened.
-        connect(edit, &QLineEdit::textEdited, this, [edit, limit = row.MaxLength](const QString& text) {
-            edit->setMaxLength(std::max(limit, static_cast<int>(text.size())));
-        });
         Edits[field] = edit;
 
         auto* label = new QLabel(Text(row.LabelCaption), GroupBox1);
@@ -165,12 +206,10 @@ void TMainForm::CreateValueGroup() {
     }
 
     auto makeCheckBox = [&](const TFlagField& flag) {
-        auto* box = new QCheckBox(Text(flag.Caption), GroupBox1);
+        auto* box = new TCaptionLeftCheckBox(Text(flag.Caption), GroupBox1);
         box->setObjectName(Text(flag.CheckBoxName));
         box->setFont(labelFont);
         box->setToolTip(Text(flag.Hint));
-        // The caption stands on the left of the box.
-        box->setLayoutDirection(Qt::RightToLeft);
         box->setGeometry(Place(flag.Place));
         return box;
     };
@@ -248,6 +287,7 @@ bool TMainForm::EditDecimalKeyPress(char32_t key) const {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CarNameBox && event->type() == QEvent::Wheel && !CarNameBox->hasFocus()) return true;
     if (event->type() == QEvent::KeyPress) {
         const auto edit = std::find(Edits.begin(), Edits.end(), watched);
         const auto& key = *static_cast<QKeyEvent*>(event);
@@ -321,15 +361,18 @@ void TMainForm::SetFormContents(const TFormContents& contents) {
 }
 
 void TMainForm::SetEditText(int field, const QString& text) {
-    // QLineEdit cuts a text to its maximum length; a stored value is shown whole.
+    // QLineEdit cuts a text to its maximum length; a stored value is shown
+    // whole, and typing may not make a text longer than the one shown.
     Edits[field]->setMaxLength(std::max(ValueFields[field].MaxLength, static_cast<int>(text.size())));
     Edits[field]->setText(text);
+    // A text wider than the edit is read from its start, not its end.
+    Edits[field]->setCursorPosition(0);
 }
 
 void TMainForm::ShowMessage(const std::string& text) { ShowPlainMessage(this, QString::fromStdString(text)); }
 
 bool TMainForm::AskYesNo(const std::string& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QString::fromStdString(question),
+    TMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QString::fromStdString(question),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
@@ -339,7 +382,12 @@ bool TMainForm::AskYesNo(const std::string& question) {
 
 std::optional<QString> TMainForm::ExecuteOpenDialog() {
     if (!LastChosenFile.isEmpty()) OpenDialog->selectFile(LastChosenFile);
-    if (OpenDialog->exec() != QDialog::Accepted) return std::nullopt;
+    const int result = OpenDialog->exec();
+    // The completion list of the file name is a window of its own: a Return
+    // that accepts the dialog while the list is open leaves it on the screen.
+    for (const QCompleter* completer : OpenDialog->findChildren<QCompleter*>())
+        if (QAbstractItemView* list = completer->popup()) list->hide();
+    if (result != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = OpenDialog->selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
     LastChosenFile = chosen.front();

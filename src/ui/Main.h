@@ -11,6 +11,7 @@
 #include "edit/Editor.h"
 #include "edit/UserDialogs.h"
 #include "edit/ValueText.h"
+#include "ui/OnDemand.h"
 
 class QAction;
 class QCheckBox;
@@ -51,7 +52,9 @@ public:
     std::array<QLineEdit*, ValueFieldCount> Edits;
     QCheckBox* CheckBoxRWDonoff;
     QCheckBox* CheckBoxFWDonoff;
-    QFileDialog* OpenDialog;
+    // Made at its first use: a file dialog reads its settings, lists a folder
+    // and loads its icons when it is made, which would delay the start.
+    TOnDemand<QFileDialog> OpenDialog;
 
     TEditor Editor;
 

@@ -12,7 +12,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QPointer>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <filesystem>
@@ -84,6 +89,10 @@ private slots:
 
     void StartsWithOnlyTheMenu() {
         QCOMPARE(Form->windowTitle(), QStringLiteral("Ombrelux CZ"));
+        // A tool window, centred on the desktop, that still ends the program when it closes.
+        QCOMPARE(Form->windowType(), Qt::Tool);
+        QVERIFY(Form->testAttribute(Qt::WA_QuitOnClose));
+        QVERIFY((Form->frameGeometry().center() - Form->screen()->availableGeometry().center()).manhattanLength() <= 2);
         QCOMPARE(Form->centralWidget()->size(), QSize(490, 363));
         QCOMPARE(Form->minimumSize(), Form->maximumSize());
         QCOMPARE(Form->size().height(), Form->menuBar()->height() + 363);
@@ -141,6 +150,31 @@ private slots:
             QCOMPARE(box->toolTip().toStdString(), std::string(row.Hint));
             QCOMPARE(box->geometry(), QRect(row.Place.Left, row.Place.Top, row.Place.Width, row.Place.Height));
             QVERIFY(box->font().bold());
+        }
+    }
+
+    // The caption starts at the control's left edge, in line with the labels
+    // of the right column, and the box stands at its right edge; a click on
+    // the caption ticks the box.
+    void CheckBoxCaptionsLineUpWithTheLabels() {
+        Open(CarsPath);
+        for (QCheckBox* box : {Form->CheckBoxRWDonoff, Form->CheckBoxFWDonoff}) {
+            QCOMPARE(box->x(), Form->Labels[ValueFieldCount - 1]->x());
+            const QImage picture = box->grab().toImage();
+            const QRgb ground = picture.pixel(picture.width() / 2, 0);
+            int first = picture.width();
+            int last = -1;
+            for (int x = 0; x < picture.width(); ++x)
+                for (int y = 0; y < picture.height(); ++y)
+                    if (picture.pixel(x, y) != ground) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+            QVERIFY2(first <= 3, qPrintable(QString::number(first)));
+            QVERIFY2(last >= picture.width() - 4, qPrintable(QString::number(last)));
+            const bool ticked = box->isChecked();
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+            QCOMPARE(box->isChecked(), !ticked);
         }
     }
 
@@ -300,6 +334,8 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("25"));
     }
 
+    // The limit is the edit's maximum length, or the length of a longer text
+    // that was shown, which stays whole.
     void TypingStopsAtTheMaximumLength() {
         Cars.SetFloat(0, 44, 123456);
         Cars.Save(CarsPath);
@@ -311,12 +347,86 @@ private slots:
         QCOMPARE(weight->text(), QStringLiteral("123456"));
         QTest::keyClick(weight, Qt::Key_Backspace);
         QTest::keyClick(weight, Qt::Key_7);
-        QCOMPARE(weight->text(), QStringLiteral("12345"));
+        QCOMPARE(weight->text(), QStringLiteral("123457"));
+        QTest::keyClick(weight, Qt::Key_8);
+        QCOMPARE(weight->text(), QStringLiteral("123457"));
 
         TypeInto(weight, "9876543");
-        QCOMPARE(weight->text(), QStringLiteral("98765"));
+        QCOMPARE(weight->text(), QStringLiteral("987654"));
+        Form->CarNameBoxClick();
+        TypeInto(weight, "9876543");
+        QCOMPARE(weight->text(), QStringLiteral("987654"));
         TypeInto(Edit("EditHitPoints"), "98765");
         QCOMPARE(Edit("EditHitPoints")->text(), QStringLiteral("9876"));
+    }
+
+    // A text wider than its edit is read from its first character, as a
+    // program-set text is shown: the end alone would read as another number.
+    void ShownValuesReadFromTheirStart() {
+        Cars.SetFloat(1, 172, 1234.563f).SetFloat(1, 44, 12345678.0f).SetFloat(1, 88, -1294967296.0f);
+        Cars.SetFloat(0, 48, 1.234568e7f);
+        Cars.Save(CarsPath);
+        Open(CarsPath);
+        for (const int car : {0, 1}) {
+            Form->CarNameBox->setCurrentIndex(car);
+            Form->CarNameBoxClick();
+            for (const QLineEdit* edit : Form->Edits) QCOMPARE(edit->cursorPosition(), 0);
+        }
+        QCOMPARE(Edit("EditTurnRadius")->text(), QStringLiteral("1234.563"));
+        QVERIFY(Edit("EditTurnRadius")->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 8);
+    }
+
+    // Overtyping a selection may not make a text longer than the larger of
+    // the edit's maximum length and the text that was shown.
+    void OvertypingKeepsTheLengthLimit() {
+        Cars.SetFloat(0, 172, 1234.563f);
+        Cars.Save(CarsPath);
+        Open(CarsPath);
+        QLineEdit* radius = Edit("EditTurnRadius");
+        radius->setFocus();
+        radius->setSelection(0, 1);
+        QTest::keyClick(radius, Qt::Key_8);
+        QTest::keyClick(radius, Qt::Key_9);
+        QCOMPARE(radius->text(), QStringLiteral("8234.563"));
+
+        radius->setSelection(5, 3);
+        QTest::keyClicks(radius, "9876");
+        QCOMPARE(radius->text(), QStringLiteral("8234.987"));
+        radius->setSelection(0, 8);
+        QTest::keyClicks(radius, "123456789");
+        QCOMPARE(radius->text(), QStringLiteral("12345678"));
+
+        // A short shown text keeps the edit's own limit.
+        QLineEdit* wheelbase = Edit("EditWheelbase");
+        wheelbase->setSelection(0, 1);
+        QTest::keyClicks(wheelbase, "12345");
+        QCOMPARE(wheelbase->text().size(), 4);
+    }
+
+    // One wheel notch over the car list, which has no focus, would throw the
+    // typed values away: it changes nothing; with the focus it picks a car.
+    void TheWheelPicksACarOnlyInTheFocusedList() {
+        Open(CarsPath);
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form));
+        QLineEdit* weight = Edit("EditWeight");
+        weight->setFocus();
+        TypeInto(weight, "77");
+        const auto notch = [this] {
+            const QPointF inside(20, 10);
+            QWheelEvent wheel(inside, Form->CarNameBox->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(Form->CarNameBox, &wheel);
+        };
+        notch();
+        QCOMPARE(Form->CarNameBox->currentIndex(), 0);
+        QCOMPARE(weight->text(), QStringLiteral("77"));
+        QCOMPARE(QApplication::focusWidget(), weight);
+
+        Form->CarNameBox->setFocus();
+        notch();
+        QCOMPARE(Form->CarNameBox->currentIndex(), 1);
+        QVERIFY(Form->FormContents() == Shown(1));
     }
 
     void SaveWritesTheChangedValue_data() {
@@ -366,19 +476,28 @@ private slots:
         const auto before = ReadFileBytes(CarsPath);
         Form->RealDialogs = true;
         QStringList seen;
-        auto answerMessage = [&seen](QWidget* window) {
+        // Both boxes stand centred on the screen; a box is wide enough for
+        // its caption and a window manager's buttons beside it.
+        const auto onTheScreen = [](const QWidget* box) {
+            const QPoint offset = box->frameGeometry().center() - box->screen()->geometry().center();
+            QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+            QVERIFY2(box->width() >= 160, qPrintable(QString::number(box->width())));
+        };
+        auto answerMessage = [&seen, onTheScreen](QWidget* window) {
             auto* box = qobject_cast<QMessageBox*>(window);
             QVERIFY(box != nullptr);
             seen << box->windowTitle() + "|" + box->text();
+            onTheScreen(box);
             QCOMPARE(box->icon(), QMessageBox::NoIcon);
             QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
             box->button(QMessageBox::Ok)->click();
         };
-        auto answerQuestion = [&seen, answerMessage](Qt::Key key) {
-            return [&seen, answerMessage, key](QWidget* window) {
+        auto answerQuestion = [&seen, answerMessage, onTheScreen](Qt::Key key) {
+            return [&seen, answerMessage, onTheScreen, key](QWidget* window) {
                 auto* box = qobject_cast<QMessageBox*>(window);
                 QVERIFY(box != nullptr);
                 seen << box->windowTitle() + "|" + box->text();
+                onTheScreen(box);
                 QCOMPARE(box->icon(), QMessageBox::Question);
                 QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
                 QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
@@ -647,6 +766,32 @@ private slots:
         QVERIFY(*cancelled);
         QCOMPARE(Form->CarNameBox->count(), 4);
         QVERIFY(Form->Scripted.Shown.empty());
+    }
+
+    // Return typed while the file name's completion list is open accepts the
+    // dialog and leaves the list, a window of its own, open; nothing of the
+    // dialog may stay on the screen after it.
+    void TheOpenDialogLeavesNoCompletionListBehind() {
+        Form->RealOpenDialog = true;
+        Form->OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
+        QPointer<QAbstractItemView> list;
+        const QString path = QString::fromStdString(CarsPath);
+        const auto chosen = OnNextModal([&list, &path](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(dialog != nullptr && name != nullptr && name->completer() != nullptr);
+            name->setText(path);
+            list = name->completer()->popup();
+            name->completer()->complete();
+            QTRY_VERIFY(list->isVisible());
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        Form->OpenMenu->trigger();
+        QVERIFY(*chosen);
+        QCOMPARE(Form->Editor.FileName, CarsPath);
+        QVERIFY(list);
+        QVERIFY(!list->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
     }
 
     // Where the locale writes decimal commas, the values are shown, typed and
