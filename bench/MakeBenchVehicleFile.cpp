@@ -1,4 +1,4 @@
-// Writes a vehicle file for the import benchmark: full-length records under
+// Writes a vehicle file for the benchmarks: full-length records under
 // distinct made-up internal names ("bench000000", "bench000001", ...), whole
 // synthetic values and zeros in every byte the editor does not show. Variant
 // 1 holds the same cars with another Weight each, so that a tune exported

@@ -90,8 +90,16 @@ const std::array<TCarName, 84> CarNameTable = {{
 }};
 
 std::string DisplayName(std::string_view internalName) {
-    for (const auto& car : CarNameTable) {
-        if (internalName == car.Internal) return std::string(car.Display) + " (" + car.Internal + ")";
+    // The internal names with their lengths, measured once: the loader asks
+    // for every record of the file.
+    static const auto internalNames = [] {
+        std::array<std::string_view, CarNameTable.size()> names;
+        for (std::size_t i = 0; i < names.size(); ++i) names[i] = CarNameTable[i].Internal;
+        return names;
+    }();
+    for (std::size_t i = 0; i < internalNames.size(); ++i) {
+        if (internalName == internalNames[i])
+            return std::string(CarNameTable[i].Display) + " (" + CarNameTable[i].Internal + ")";
     }
     return std::string(internalName);
 }

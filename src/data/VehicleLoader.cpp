@@ -1,8 +1,11 @@
 #include "data/VehicleLoader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "data/CarNames.h"
+#include "platform/Memory.h"
 #include "platform/TextCodec.h"
 
 namespace ombrelux {
@@ -26,6 +29,48 @@ TLoadResult Unreadable(TFileSystem& files, const std::string& path, const std::s
     return result;
 }
 
+// Hands out byte ranges of a file whose size is known, reading it in order in
+// blocks: a range that begins inside the block held keeps those bytes and the
+// rest is read behind them; a gap of at most a block is read through, a
+// longer one is sought over. A fresh file stands at offset 0.
+class TBlockReader {
+public:
+    TBlockReader(TFile& file, std::int64_t size, std::size_t blockSize)
+        : File(file), Size(size), Buffer(static_cast<std::size_t>(std::min(size, static_cast<std::int64_t>(blockSize)))) {}
+
+    // The `count` bytes at `offset`, valid until the next call, or nullptr
+    // when the file cannot be read (LastError tells why). The range must lie
+    // inside the size told and be no longer than a block.
+    const std::uint8_t* Bytes(std::int64_t offset, std::size_t count) {
+        const auto end = offset + static_cast<std::int64_t>(count);
+        while (offset < Start || end > End) {
+            std::size_t kept = 0;
+            if (offset >= Start && offset < End) {
+                kept = static_cast<std::size_t>(End - offset);
+                std::memmove(Buffer.data(), Buffer.data() + (offset - Start), kept);
+                Start = offset;
+            } else if (offset >= End && offset - End <= static_cast<std::int64_t>(Buffer.size())) {
+                Start = End;
+            } else {
+                if (!File.Seek(offset)) return nullptr;
+                Start = End = offset;
+            }
+            const auto fill = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(Buffer.size() - kept), Size - End));
+            if (fill == 0 || !File.Read(Buffer.data() + kept, fill)) return nullptr;
+            End += static_cast<std::int64_t>(fill);
+        }
+        return Buffer.data() + (offset - Start);
+    }
+
+private:
+    TFile& File;
+    const std::int64_t Size;
+    std::vector<std::uint8_t> Buffer;
+    std::int64_t Start = 0;  // file offset of Buffer[0]
+    std::int64_t End = 0;    // file offset behind the last byte held: where the file stands
+};
+
 std::string RecordAt(std::int32_t index, std::int64_t offset) {
     return "record " + std::to_string(index) + " at offset " + std::to_string(offset);
 }
@@ -34,7 +79,7 @@ std::string RecordAt(std::int32_t index, std::int64_t offset) {
 
 std::string OpenForReadingFailedMessage(const std::string& path) { return "unable to open file for reading " + path; }
 
-TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path) {
+TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path, std::size_t blockSize) {
     auto file = files.Open(path, TOpenMode::Read);
     if (!file) {
         TLoadResult result;
@@ -48,9 +93,9 @@ TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path) {
     if (size < FirstRecordOffset)
         return Refuse(path, "the file is too short for a header (" + std::to_string(size) + " bytes)");
 
-    std::uint8_t countBytes[4];
-    if (!file->Seek(RecordCountOffset) || !file->Read(countBytes, sizeof countBytes))
-        return Unreadable(files, path, "the record count cannot be read");
+    TBlockReader reader(*file, size, std::max<std::size_t>(blockSize, CarRecordSize));
+    const std::uint8_t* countBytes = reader.Bytes(RecordCountOffset, 4);
+    if (!countBytes) return Unreadable(files, path, "the record count cannot be read");
     const std::int32_t count = ReadInt32LE(countBytes);
     if (count < 0) return Refuse(path, "negative record count " + std::to_string(count));
     // Checked before anything is reserved: each record needs at least 552 bytes.
@@ -63,14 +108,14 @@ TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path) {
     set.Records.reserve(static_cast<std::size_t>(count));
     set.RecordOffsets.reserve(static_cast<std::size_t>(count));
     set.ListTexts.reserve(static_cast<std::size_t>(count));
+    PreferLargePages(set.Records.data(), set.Records.capacity() * sizeof(CarRecord));
 
     std::int64_t offset = FirstRecordOffset;
     for (std::int32_t i = 0; i < count; ++i) {
         if (offset + CarRecordSize > size) return Refuse(path, RecordAt(i, offset) + " reaches past the end of the file");
-        CarRecord record;
-        if (!file->Seek(offset) || !file->Read(record.Bytes.data(), record.Bytes.size()))
-            return Unreadable(files, path, RecordAt(i, offset) + " cannot be read");
-        const std::int32_t length = record.RecordLength();
+        const std::uint8_t* bytes = reader.Bytes(offset, CarRecordSize);
+        if (!bytes) return Unreadable(files, path, RecordAt(i, offset) + " cannot be read");
+        const std::int32_t length = ReadInt32LE(bytes + RecordLengthOffset);
         if (length < MinRecordLength)
             return Refuse(path, RecordAt(i, offset) + " is too short (length " + std::to_string(length) +
                                     ", at least " + std::to_string(MinRecordLength) + " needed)");
@@ -81,9 +126,10 @@ TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path) {
         if (end > AddressableEnd)
             return Refuse(path, RecordAt(i, offset) + " ends beyond the 2 GiB that record offsets can address");
 
+        CarRecord& record = set.Records.emplace_back();
+        std::memcpy(record.Bytes.data(), bytes, record.Bytes.size());
         set.RecordOffsets.push_back(static_cast<std::int32_t>(offset));
         set.ListTexts.push_back(Windows1250ToUtf8(DisplayName(record.InternalName())));
-        set.Records.push_back(record);
         offset = end;
     }
     file->Close();

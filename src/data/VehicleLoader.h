@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ struct TLoadResult {
     std::string Reason;     // the system's reason when the file could not be opened or read
 };
 
+// The loader reads the file in order, in blocks of this many bytes, so that a
+// large table costs few system calls.
+inline constexpr std::size_t LoadBlockSize = std::size_t{1} << 20;
+
 // "unable to open file for reading <path>"
 std::string OpenForReadingFailedMessage(const std::string& path);
 
@@ -32,6 +37,8 @@ std::string OpenForReadingFailedMessage(const std::string& path);
 // "unable to open file for reading <path>"; a file whose framing does not fit
 // is refused as a whole ("invalid vehicle file <path>: <problem>"), so every
 // record held was read whole and every offset is its record's true offset.
-TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path);
+// `blockSize` (at least CarRecordSize is used) changes only how the bytes are
+// read, never what is loaded or refused.
+TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path, std::size_t blockSize = LoadBlockSize);
 
 }  // namespace ombrelux

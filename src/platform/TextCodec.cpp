@@ -42,8 +42,10 @@ void AppendUtf8(std::string& text, std::uint16_t codePoint) {
 }  // namespace
 
 std::string Windows1250ToUtf8(std::string_view text) {
+    // An ASCII text keeps its size, so a short one stays inside the string
+    // itself: the loader decodes one name for every record.
     std::string utf8;
-    utf8.reserve(text.size() * 2);
+    utf8.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80)

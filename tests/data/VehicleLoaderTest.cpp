@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "data/VehicleLoader.h"
+#include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
 #include "support/VehicleFileBuilder.h"
 
@@ -152,6 +154,154 @@ TEST_F(VehicleLoaderTest, RefusesRecordsBeyondTwoGibibytes) {
     EXPECT_FALSE(result.Loaded);
     EXPECT_EQ(result.Error, "invalid vehicle file " + Path +
                                 ": record 0 at offset 8 ends beyond the 2 GiB that record offsets can address");
+}
+
+// Records of the game's length, of the least length and with tails longer
+// than a small block, so that a record head straddles a block boundary, a
+// tail is read through or sought over, and the file needs many blocks.
+TVehicleFileBuilder MixedLengths() {
+    TVehicleFileBuilder builder;
+    const std::int32_t lengths[] = {1780, 548, 3000, 1780, 549, 1780, 5000, 548, 1780, 1780, 3500, 1780};
+    for (std::size_t i = 0; i < std::size(lengths); ++i) builder.AddCar("car" + std::to_string(i), lengths[i]);
+    builder.SetRawName(3, {'t', 'a', 'x', 'i'});
+    builder.SetHeaderBytes(0xFFFFFFFF).SetTrailer({1, 2, 3});
+    return builder;
+}
+
+// 552 is the least block a record head fits in (0 is taken as 552); 559, 560
+// and 561 end just before, at and just after the end of the first head; 1784
+// is one game record.
+constexpr std::size_t SmallBlocks[] = {0, 552, 553, 559, 560, 561, 1000, 1784, 2047, 4096, 65536};
+
+TEST_F(VehicleLoaderTest, EveryBlockSizeLoadsTheSameRecords) {
+    const TVehicleFileBuilder builder = MixedLengths();
+    const auto bytes = builder.Bytes();
+    test::WriteFileBytes(Path, bytes);
+    const auto whole = LoadVehicleFile(SystemFileSystem(), Path);
+    ASSERT_TRUE(whole.Loaded) << whole.Error;
+    EXPECT_EQ(whole.RecordSet.ListTexts[3], "Falconer Yellowcar (taxi)");
+
+    std::vector<std::int32_t> offsets;
+    std::vector<CarRecord> records;
+    for (int i = 0; i < 12; ++i) {
+        offsets.push_back(builder.Offset(i));
+        CarRecord& record = records.emplace_back();
+        std::copy_n(bytes.begin() + builder.Offset(i), CarRecordSize, record.Bytes.begin());
+    }
+    for (const std::size_t block : SmallBlocks) {
+        const auto result = LoadVehicleFile(SystemFileSystem(), Path, block);
+        ASSERT_TRUE(result.Loaded) << "block " << block << ": " << result.Error;
+        const auto& set = result.RecordSet;
+        EXPECT_EQ(set.RecordCount, 12) << "block " << block;
+        EXPECT_EQ(set.FileSize, static_cast<std::int64_t>(bytes.size())) << "block " << block;
+        EXPECT_EQ(set.RecordOffsets, offsets) << "block " << block;
+        EXPECT_TRUE(set.Records == records) << "block " << block;
+        EXPECT_EQ(set.ListTexts, whole.RecordSet.ListTexts) << "block " << block;
+    }
+}
+
+TEST_F(VehicleLoaderTest, RefusalsInALaterBlockReadAsInTheFirst) {
+    auto cars = [](int count, int shortCar = -1) {
+        TVehicleFileBuilder builder;
+        for (int i = 0; i < count; ++i) builder.AddCar("x", i == shortCar ? 300 : 1780);
+        return builder;
+    };
+    auto truncated = [](const TVehicleFileBuilder& builder, std::size_t drop) {
+        auto bytes = builder.Bytes();
+        bytes.resize(bytes.size() - drop);
+        return bytes;
+    };
+    const std::int32_t last = cars(12).Offset(11);
+    const struct {
+        const char* What;
+        std::vector<std::uint8_t> Bytes;
+        std::string Problem;
+    } cases[] = {
+        {"last record cut in its head", truncated(cars(12), 1300),
+         "record 11 at offset " + std::to_string(last) + " reaches past the end of the file"},
+        {"last record cut in its tail", truncated(cars(12), 1),
+         "record 11 at offset " + std::to_string(last) + " reaches past the end of the file (length 1780, file size " +
+             std::to_string(last + 1783) + ")"},
+        {"count one beyond the records", cars(12).SetCount(13).Bytes(),
+         "record 12 at offset " + std::to_string(last + 1784) + " reaches past the end of the file"},
+        {"short length in a later record", cars(12, 9).Bytes(),
+         "record 9 at offset " + std::to_string(cars(12).Offset(9)) + " is too short (length 300, at least 548 needed)"},
+    };
+    for (const auto& c : cases) {
+        test::WriteFileBytes(Path, c.Bytes);
+        for (const std::size_t block : {std::size_t{552}, std::size_t{1000}, std::size_t{4096}, LoadBlockSize}) {
+            const auto result = LoadVehicleFile(SystemFileSystem(), Path, block);
+            EXPECT_FALSE(result.Loaded) << c.What << ", block " << block;
+            EXPECT_EQ(result.Error, "invalid vehicle file " + Path + ": " + c.Problem) << c.What << ", block " << block;
+            EXPECT_TRUE(result.Reason.empty()) << c.What << ", block " << block;
+            EXPECT_TRUE(result.RecordSet.Records.empty()) << c.What << ", block " << block;
+        }
+    }
+}
+
+TEST_F(VehicleLoaderTest, ReadsTheFileInOrderInBlocks) {
+    TVehicleFileBuilder builder;
+    for (int i = 0; i < 40; ++i) builder.AddCar("x");
+    builder.Save(Path);
+    test::TFaultyFileSystem files;
+    ASSERT_TRUE(LoadVehicleFile(files, Path).Loaded);
+    EXPECT_EQ(files.Log, (std::vector<std::string>{"open", "size", "read", "close"})) << "a file within one block";
+
+    // 71,368 bytes in blocks of 8192, each refill keeping less than a record head.
+    files.Log.clear();
+    ASSERT_TRUE(LoadVehicleFile(files, Path, 8192).Loaded);
+    EXPECT_EQ(std::count(files.Log.begin(), files.Log.end(), "seek"), 0);
+    EXPECT_LE(std::count(files.Log.begin(), files.Log.end(), "read"), 71368 / (8192 - 552) + 1);
+
+    // Tails longer than the block are sought over, one seek each; the
+    // 1232-byte tails of the game's records are read through.
+    MixedLengths().Save(Path);
+    files.Log.clear();
+    ASSERT_TRUE(LoadVehicleFile(files, Path, 1300).Loaded);
+    EXPECT_EQ(std::count(files.Log.begin(), files.Log.end(), "seek"), 3) << "the tails of lengths 3000, 5000 and 3500";
+}
+
+TEST_F(VehicleLoaderTest, AFailedReadOrSeekNamesTheRecordItWasForWithTheReason) {
+    const TVehicleFileBuilder builder = MixedLengths();
+    builder.Save(Path);
+    test::TFaultyFileSystem files;
+    ASSERT_TRUE(LoadVehicleFile(files, Path, 1000).Loaded);
+    const std::vector<std::string> operations = files.Log;
+
+    const auto firstRead = std::find(operations.begin(), operations.end(), "read") - operations.begin() + 1;
+    int lastNamed = -1;
+    for (std::size_t failAt = 1; failAt <= operations.size(); ++failAt) {
+        const std::string& operation = operations[failAt - 1];
+        SCOPED_TRACE("operation " + std::to_string(failAt) + " (" + operation + ") fails");
+        files.FailAt = static_cast<int>(failAt);
+        files.Operations = 0;
+        const auto result = LoadVehicleFile(files, Path, 1000);
+        if (operation == "close") {
+            EXPECT_TRUE(result.Loaded) << "a file that was read whole loads whatever its close says";
+            continue;
+        }
+        EXPECT_FALSE(result.Loaded);
+        EXPECT_TRUE(result.RecordSet.Records.empty());
+        EXPECT_EQ(result.Reason, "Input/output error");
+        const std::string prefix = "invalid vehicle file " + Path + ": ";
+        if (operation == "open") {
+            EXPECT_EQ(result.Error, "unable to open file for reading " + Path);
+        } else if (operation == "size") {
+            EXPECT_EQ(result.Error, prefix + "its size cannot be read");
+        } else if (static_cast<std::ptrdiff_t>(failAt) == firstRead) {
+            EXPECT_EQ(result.Error, prefix + "the record count cannot be read");
+        } else {
+            // A record at its true offset, never one before a record named earlier.
+            int named = 0;
+            while (named < 12 && result.Error != prefix + "record " + std::to_string(named) + " at offset " +
+                                                      std::to_string(builder.Offset(named)) + " cannot be read")
+                ++named;
+            ASSERT_LT(named, 12) << result.Error;
+            EXPECT_GE(named, lastNamed) << "a later operation names an earlier record";
+            lastNamed = named;
+        }
+    }
+    EXPECT_EQ(lastNamed, 11) << "the last record's head comes in a block of its own";
 }
 
 }  // namespace
