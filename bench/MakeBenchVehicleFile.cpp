@@ -6,19 +6,16 @@
 //
 //   ombrelux-bench-file <cars> <variant: 0 or 1> <output path>
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-#include "data/CarRecord.h"
 #include "data/FieldCatalogue.h"
 #include "data/VehicleFormat.h"
+#include "tools/VehicleFileBuilder.h"
 
 namespace {
 
@@ -27,21 +24,19 @@ using namespace ombrelux;
 // Far more cars than a benchmark needs, and every offset still fits the format's 32 bits.
 constexpr int MaxCars = 1'000'000;
 
-std::vector<std::uint8_t> BenchRecord(int car, int variant) {
-    CarRecord head;
-    WriteInt32LE(head.Bytes.data() + RecordLengthOffset, FullRecordLength);
+// Car `car` as the only record of a builder: the file is written one record at
+// a time, never held whole.
+TVehicleFileBuilder BenchCar(int car, int variant) {
+    TVehicleFileBuilder record(TVehicleFileBuilder::Zeros);
     char name[InternalNameSize + 1]{};
     std::snprintf(name, sizeof name, "bench%06d", car);
-    std::memcpy(head.Bytes.data() + InternalNameOffset, name, std::strlen(name));
+    record.AddCar(name, FullRecordLength);
     for (int field = 0; field < ValueFieldCount; ++field)
-        head.SetFloat(ValueFields[static_cast<std::size_t>(field)].RecordOffset,
-                      static_cast<float>(10 * (field + 1) + car % 50));
-    head.SetFloat(ValueFields[0].RecordOffset, static_cast<float>(1000 + car % 500 + 250 * variant));
-    head.SetByte(FlagFields[RWDFlag].RecordOffset, 1);
-    head.SetByte(FlagFields[FWDFlag].RecordOffset, static_cast<std::uint8_t>(car % 2));
-
-    std::vector<std::uint8_t> record(FullRecordSize, 0);
-    std::copy(head.Bytes.begin(), head.Bytes.end(), record.begin());
+        record.SetFloat(0, ValueFields[static_cast<std::size_t>(field)].RecordOffset,
+                        static_cast<float>(10 * (field + 1) + car % 50));
+    record.SetFloat(0, ValueFields[0].RecordOffset, static_cast<float>(1000 + car % 500 + 250 * variant));
+    record.SetByte(0, FlagFields[RWDFlag].RecordOffset, 1);
+    record.SetByte(0, FlagFields[FWDFlag].RecordOffset, static_cast<std::uint8_t>(car % 2));
     return record;
 }
 
@@ -60,13 +55,11 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
-    std::vector<std::uint8_t> header(FirstRecordOffset, 0);
-    WriteInt32LE(header.data() + RecordCountOffset, cars);
-    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    for (int car = 0; car < cars; ++car) {
-        const auto record = BenchRecord(car, variant);
-        out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
-    }
+    const auto write = [&out](const std::vector<std::uint8_t>& bytes) {
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    write(TVehicleFileBuilder(TVehicleFileBuilder::Zeros).SetHeaderBytes(0).SetCount(cars).HeaderBytes());
+    for (int car = 0; car < cars; ++car) write(BenchCar(car, variant).RecordBytes(0));
     out.close();
     if (!out) {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <limits>
 
+#include "data/FieldCatalogue.h"
 #include "data/VehicleFormat.h"
+#include "tools/VehicleFileBuilder.h"
 
 namespace ombrelux::fuzz {
 
@@ -17,51 +18,40 @@ void PutInt32(Bytes& bytes, std::size_t at, std::uint32_t value) {
     for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void PutFloat(Bytes& bytes, std::size_t at, float value) { PutInt32(bytes, at, std::bit_cast<std::uint32_t>(value)); }
+// Body bytes of their own, unlike those of the test files.
+constexpr TVehicleFileBuilder::TBodyPattern SeedPattern{13, 41, 5};
 
-// Record offsets of the 24 values, and the drive flags.
-constexpr std::int32_t ValueOffsets[] = {44,  48,  52,  56,  60,  64,  68,  72,  76,  80,  84,  88,
-                                         96,  108, 112, 116, 120, 124, 128, 136, 160, 172, 340, 344};
-constexpr std::int32_t FwdOffset = 428;
-constexpr std::int32_t RwdOffset = 547;
+// Record offsets of the 24 values in ascending order, and the drive flags.
+const TFieldOffsets Offsets = BuildFieldOffsets();
+const std::int32_t FwdOffset = FlagFields[FWDFlag].RecordOffset;
+const std::int32_t RwdOffset = FlagFields[RWDFlag].RecordOffset;
 
 struct TCar {
     std::string Name;
     std::int32_t Length = FullRecordLength;
 };
 
-// One record: length field, NUL-padded name, body bytes that differ per car
-// and position, plausible values and flags where the record is long enough.
-Bytes Record(const TCar& car, int index) {
-    Bytes bytes(static_cast<std::size_t>(std::max(car.Length, 0)) + 4);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>((i * 13 + static_cast<std::size_t>(index) * 41 + 5) & 0xFF);
-    PutInt32(bytes, 0, static_cast<std::uint32_t>(car.Length));
-    if (bytes.size() < static_cast<std::size_t>(RecordBodyOffset)) return bytes;
-    std::fill(bytes.begin() + InternalNameOffset, bytes.begin() + RecordBodyOffset, 0);
-    std::memcpy(bytes.data() + InternalNameOffset, car.Name.data(),
-                std::min<std::size_t>(car.Name.size(), InternalNameSize));
-    if (bytes.size() < static_cast<std::size_t>(CarRecordSize)) return bytes;
-    float value = 1234.7f + 10.0f * static_cast<float>(index);
-    for (const std::int32_t offset : ValueOffsets) {
-        PutFloat(bytes, static_cast<std::size_t>(offset), value);
+// Values that differ per car and field, and the drive flags, where the record
+// is long enough to hold them.
+void PutSeedValues(TVehicleFileBuilder& file, int car, std::int32_t length) {
+    if (length + 4 < CarRecordSize) return;
+    float value = 1234.7f + 10.0f * static_cast<float>(car);
+    for (int field = 0; field < ValueFieldCount; ++field) {
+        file.SetFloat(car, Offsets[static_cast<std::size_t>(field)], value);
         value = value * 0.75f + 1.5f;
     }
-    bytes[FwdOffset] = static_cast<std::uint8_t>(index % 2);
-    bytes[RwdOffset] = 1;
-    return bytes;
+    file.SetByte(car, FwdOffset, static_cast<std::uint8_t>(car % 2));
+    file.SetByte(car, RwdOffset, 1);
+}
+
+TVehicleFileBuilder Builder(const std::vector<TCar>& cars) {
+    TVehicleFileBuilder file(SeedPattern);
+    for (const TCar& car : cars) PutSeedValues(file, file.AddCar(car.Name, car.Length), car.Length);
+    return file;
 }
 
 Bytes Table(const std::vector<TCar>& cars, std::int32_t count, const Bytes& trailer = {}) {
-    Bytes bytes(FirstRecordOffset);
-    PutInt32(bytes, 0, 0x0001'0203u);
-    PutInt32(bytes, RecordCountOffset, static_cast<std::uint32_t>(count));
-    for (std::size_t i = 0; i < cars.size(); ++i) {
-        const Bytes record = Record(cars[i], static_cast<int>(i));
-        bytes.insert(bytes.end(), record.begin(), record.end());
-    }
-    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
-    return bytes;
+    return Builder(cars).SetCount(count).SetTrailer(trailer).Bytes();
 }
 
 Bytes Table(const std::vector<TCar>& cars) { return Table(cars, static_cast<std::int32_t>(cars.size())); }
@@ -94,27 +84,23 @@ std::vector<TSeed> SeedCorpus() {
 
     {
         // 32 name bytes without a NUL, and bytes of the upper half of the code page.
-        Bytes bytes = Table({{"fordtco"}, {"taxi"}});
-        std::fill_n(bytes.begin() + FirstRecordOffset + InternalNameOffset, InternalNameSize, 'N');
-        const std::size_t second = FirstRecordOffset + FullRecordSize;
-        const std::uint8_t highName[] = {0xC8, 0x8A, 0xE9, 0x9E, 0xFF, 0x81, 0x00};
-        std::copy(std::begin(highName), std::end(highName), bytes.begin() + second + InternalNameOffset);
-        add("valid-names-without-nul-and-high-bytes", std::move(bytes));
+        TVehicleFileBuilder file = Builder({{"fordtco"}, {"taxi"}});
+        file.SetRawName(0, Bytes(InternalNameSize, 'N'));
+        file.SetRawName(1, {0xC8, 0x8A, 0xE9, 0x9E, 0xFF, 0x81, 0x00});
+        add("valid-names-without-nul-and-high-bytes", file.Bytes());
     }
     {
         // Flag bytes other than 0 and 1, and values that are not plain numbers.
-        Bytes bytes = Table(ThreeCars);
-        const std::size_t first = FirstRecordOffset;
-        bytes[first + FwdOffset] = 2;
-        bytes[first + RwdOffset] = 255;
+        TVehicleFileBuilder file = Builder(ThreeCars);
+        file.SetByte(0, FwdOffset, 2);
+        file.SetByte(0, RwdOffset, 255);
         const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
                              -0.0f, 3e9f, -3e9f, 1e-5f, 12345678.0f, std::numeric_limits<float>::max(),
                              -5.5f, 0.99f};
-        for (std::size_t i = 0; i < std::size(odd); ++i)
-            PutFloat(bytes, first + static_cast<std::size_t>(ValueOffsets[i]), odd[i]);
-        PutInt32(bytes, first + FullRecordSize + static_cast<std::size_t>(ValueOffsets[0]), 0x7FC0'0001u);  // NaN payload
-        add("valid-odd-values-and-flags", std::move(bytes));
+        for (std::size_t i = 0; i < std::size(odd); ++i) file.SetFloat(0, Offsets[i], odd[i]);
+        file.SetFloat(1, Offsets[0], std::bit_cast<float>(0x7FC0'0001u));  // NaN payload
+        add("valid-odd-values-and-flags", file.Bytes());
     }
 
     add("empty-file", {});

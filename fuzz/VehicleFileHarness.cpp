@@ -21,7 +21,7 @@ const std::string BackupPath = "cars.bak";
 // Answers Yes to every backup question and keeps what was shown.
 class TYesDialogs : public TUserDialogs {
 public:
-    void ShowMessage(const std::string& text) override { Shown.push_back(text); }
+    void ShowMessage(TMessageKind, const std::string& text) override { Shown.push_back(text); }
     bool AskYesNo(const std::string& question) override {
         Shown.push_back("? " + question);
         return true;

@@ -7,15 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <exception>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "data/CarNames.h"
-#include "data/CarRecord.h"
 #include "data/FieldCatalogue.h"
 #include "data/VehicleFormat.h"
+#include "tools/VehicleFileBuilder.h"
 
 namespace {
 
@@ -48,22 +47,16 @@ float SampleValue(const TBaseValue& base, const TValueField& field, int car) {
     return static_cast<float>(field.Class == TFieldClass::Integer ? std::round(value) : std::round(value * 100) / 100);
 }
 
-std::vector<std::uint8_t> SampleRecord(int car) {
-    CarRecord head;
-    WriteInt32LE(head.Bytes.data() + RecordLengthOffset, FullRecordLength);
-    const std::string_view name = CarNameTable[static_cast<std::size_t>(car)].Internal;
-    std::memcpy(head.Bytes.data() + InternalNameOffset, name.data(), std::min<std::size_t>(name.size(), InternalNameSize));
+// A full-length record of zeros but for its name, the values and the drive flags.
+void AddSampleCar(TVehicleFileBuilder& file, int car) {
+    const int index = file.AddCar(std::string(CarNameTable[static_cast<std::size_t>(car)].Internal), FullRecordLength);
     for (const TValueField& field : ValueFields) {
         const auto base = std::find_if(std::begin(BaseValues), std::end(BaseValues),
                                        [&field](const TBaseValue& value) { return value.Field == field.Name; });
-        head.SetFloat(field.RecordOffset, SampleValue(*base, field, car));
+        file.SetFloat(index, field.RecordOffset, SampleValue(*base, field, car));
     }
-    head.SetByte(FlagFields[RWDFlag].RecordOffset, car % 4 != 3 ? 1 : 0);
-    head.SetByte(FlagFields[FWDFlag].RecordOffset, car % 4 >= 2 ? 1 : 0);
-
-    std::vector<std::uint8_t> record(FullRecordSize, 0);
-    std::copy(head.Bytes.begin(), head.Bytes.end(), record.begin());
-    return record;
+    file.SetByte(index, FlagFields[RWDFlag].RecordOffset, car % 4 != 3 ? 1 : 0);
+    file.SetByte(index, FlagFields[FWDFlag].RecordOffset, car % 4 >= 2 ? 1 : 0);
 }
 
 }  // namespace
@@ -73,17 +66,13 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: ombrelux-make-sample <output path>\n");
         return 2;
     }
-    std::vector<std::uint8_t> file(FirstRecordOffset, 0);
-    WriteInt32LE(file.data() + RecordCountOffset, SampleCarCount);
-    for (int car = 0; car < SampleCarCount; ++car) {
-        const auto record = SampleRecord(car);
-        file.insert(file.end(), record.begin(), record.end());
-    }
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    TVehicleFileBuilder file(TVehicleFileBuilder::Zeros);
+    file.SetHeaderBytes(0);
+    for (int car = 0; car < SampleCarCount; ++car) AddSampleCar(file, car);
+    try {
+        file.Save(argv[1]);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
     return 0;

@@ -183,8 +183,8 @@ std::string WithReason(const std::string& message, const std::string& reason) {
 
 std::vector<std::string> TCliDialogs::Errors() const {
     std::vector<std::string> errors;
-    for (const auto& message : Messages) {
-        if (message == RecordSavedMessage || message == CopiedRecordSavedMessage) continue;
+    for (const auto& [kind, message] : Messages) {
+        if (kind != TMessageKind::Error) continue;
         if (std::find(errors.begin(), errors.end(), message) == errors.end()) errors.push_back(message);
     }
     return errors;

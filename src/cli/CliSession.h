@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -88,16 +89,15 @@ TJson FieldStateJson(const CarRecord& record, int field);
 // message alone when there is no reason.
 std::string WithReason(const std::string& message, const std::string& reason);
 
-// The backup question is answered by --backup. Messages are kept; all but
-// the two success messages report something that went wrong. File errors end
-// with the system's reason.
+// The backup question is answered by --backup. Messages are kept with their
+// kind; file errors end with the system's reason.
 class TCliDialogs : public TUserDialogs {
 public:
     explicit TCliDialogs(bool backup) : Backup(backup) {}
 
-    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    void ShowMessage(TMessageKind kind, const std::string& text) override { Messages.push_back({kind, text}); }
     void ShowFileError(const std::string& text, const std::string& reason) override {
-        Messages.push_back(WithReason(text, reason));
+        Messages.push_back({TMessageKind::Error, WithReason(text, reason)});
     }
     bool AskYesNo(const std::string&) override { return Backup; }
 
@@ -105,7 +105,7 @@ public:
 
 private:
     bool Backup;
-    std::vector<std::string> Messages;
+    std::vector<std::pair<TMessageKind, std::string>> Messages;
 };
 
 // One command's editor with the file loaded; a file that cannot be loaded

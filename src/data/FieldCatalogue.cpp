@@ -6,106 +6,41 @@ namespace {
 
 constexpr TFieldClass Int = TFieldClass::Integer;
 constexpr TFieldClass Dec = TFieldClass::Decimal;
-constexpr TKeyFilter NumberKeys = TKeyFilter::Number;
-constexpr TKeyFilter DecimalKeys = TKeyFilter::Decimal;
-
-constexpr int LabelHeight = 21;
-constexpr int EditWidth = 42;
-constexpr int EditHeight = 21;
-constexpr int LeftLabel = 16, LeftEdit = 180, RightLabel = 235, RightEdit = 430;
-
-constexpr TRectPx LabelAt(int left, int top, int width) { return {left, top, width, LabelHeight}; }
-constexpr TRectPx EditAt(int left, int top) { return {left, top, EditWidth, EditHeight}; }
 
 }  // namespace
 
 // Field order is the reading order of the form, left column first; in the
 // right column PowerBandRPMhi stands above PowerBandRPMlo.
 const std::array<TValueField, ValueFieldCount> ValueFields = {{
-    {"Weight", 44, 0, Int, "EditWeight", 5, NumberKeys, "Weight in Kilograms", "LabelWeight", "Hmotnost v kg",
-     "Urči váhu vozu v kilogramech. Souvisí s faktorem posunu.", LabelAt(LeftLabel, 16, 85), EditAt(LeftEdit, 16), 4},
-    {"HitPoints", 88, 11, Int, "EditHitPoints", 4, NumberKeys, "Amount of damage points", "LabelHitPoints",
-     "Body úderu", "Množství poškození před explozí.", LabelAt(LeftLabel, 40, 85), EditAt(LeftEdit, 40), 3},
-    {"TurnRadius", 172, 21, Dec, "EditTurnRadius", 4, DecimalKeys, "Turning Circle Radius in meters",
-     "LabelTurnRadius", "Poloměr otáčení", "Poloměr otáčení v metrech. Souvisí s rozvorem.",
-     LabelAt(LeftLabel, 64, 100), EditAt(LeftEdit, 64), 2},
-    {"Wheelbase", 136, 19, Dec, "EditWheelbase", 4, DecimalKeys, "Factor of distance between front and rear wheels",
-     "LabelWheelBase", "Rozvor", "Faktor vzdálenosti mezi předními a zadními koly.", LabelAt(LeftLabel, 88, 105),
-     EditAt(LeftEdit, 88), 22},
-    {"DownForceFront", 108, 13, Int, "EditDownForceFront", 4, NumberKeys, "Kilogram Force to keep wheels on the ground",
-     "LabelDownForceFront", "Snížení síly předku",
-     "Pohybový odpor,který udrží kola na zemi,v KG.Závisí na váze,rychlosti a faktoru posunu.",
-     LabelAt(LeftLabel, 112, 110), EditAt(LeftEdit, 112), 16},
-    {"DownForceRear", 112, 14, Int, "EditDownForceRear", 4, NumberKeys, "Kilogram Force to keep wheels on the ground",
-     "LabelDownForceRear", "Snížení síly zadku",
-     "Pohybový odpor,který udrží kola na zemi,v KG.Závisí na váze,rychlosti a faktoru posunu.",
-     LabelAt(LeftLabel, 136, 105), EditAt(LeftEdit, 136), 17},
-    {"PushFactor1", 340, 22, Int, "EditPushFactor1", 4, NumberKeys, "Lateral breakdown value in kilograms",
-     "LabelPushFactor1", "Faktor posunu-1", "Hodnota bočního nárazu v KG.Faktor setrvačnosti váhy.",
-     LabelAt(LeftLabel, 160, 105), EditAt(LeftEdit, 160), 24},
-    {"PushFactor2", 344, 23, Int, "EditPushFactor2", 4, NumberKeys, "Forward breakdown value in kilograms",
-     "LabelPushFactor2", "Faktor posunu-2", "Hodnota předního nárazu v KG.Faktor setrvačnosti váhy.",
-     LabelAt(LeftLabel, 184, 105), EditAt(LeftEdit, 184), 25},
-    {"FinalDriveRatio", 160, 20, Dec, "EditFinalDriveRatio", 4, DecimalKeys, "Final Drive Ratio.",
-     "LabelFinalDriveRatio", "Konečný podíl pohonu",
-     "Stupeň rozdílnosti.Nižší dělá rychlejší  u nákladů na energii.", LabelAt(LeftLabel, 208, 130),
-     EditAt(LeftEdit, 208), 23},
-    {"Gears", 120, 16, Int, "EditGears", 4, NumberKeys, "Number of forward gears.", "LabelGears", "Převodovka",
-     "Počet převodů do předu.", LabelAt(LeftLabel, 232, 93), EditAt(LeftEdit, 232), 19},
-    {"GearFactor", 96, 12, Int, "EditGearFactor", 4, NumberKeys, "GearSpeed RPM to gearMaxKMH.", "LabelGearFactor",
-     "Faktor převodovky",
-     "Tato hodnota určuje faktor ot./min do rychlosti.Nižší hodnota docílí rychlejší převod,a vyšší hodnota vezme "
-     "delší.",
-     LabelAt(LeftLabel, 256, 120), EditAt(LeftEdit, 256), 15},
-    {"GearSpeedFactor", 52, 2, Int, "EditGearSpeedFactor", 5, NumberKeys, "Gear length - KMH per RPM range per gear",
-     "LabelGearSpeedFactor", "Faktor rychlosti převodovky",
-     "Určuje délku hnacího ústrojí.Závisí na rychlosti a ot./min.Menší hodnota se blíží k uzavření stupňe "
-     "převodovky,vyšší hodnota se blíží řadičce.",
-     LabelAt(LeftLabel, 280, 160), EditAt(LeftEdit, 280), 6},
-    {"ShiftDelayTicks", 124, 17, Int, "EditShiftDelayTicks", 4, NumberKeys, "Time to change gears",
-     "LabelShiftDelayTicks", "Změna zpoždění chodu", "Číslo chodu na změnu hnacího ústrojí.Časový faktor.",
-     LabelAt(LeftLabel, 304, 140), EditAt(LeftEdit, 304), 20},
-    {"MaxPower", 68, 6, Int, "EditMaxPower", 5, NumberKeys, "Max Kilowatts at MaxRPM", "LabelMaxPower",
-     "Maximální síla", "Maximální teoretická výstupní síla při MAXIMU ot./min.", LabelAt(RightLabel, 16, 81),
-     EditAt(RightEdit, 16), 10},
-    {"MaxSpeedKMH", 48, 1, Dec, "EditMaxSpeedKMH", 4, DecimalKeys, "Theoretical maximum speed in KMH.",
-     "LabelMaxSpeedKMH", "Maximální rychlost Km/h", "Maximální rychlost vozu.", LabelAt(RightLabel, 40, 140),
-     EditAt(RightEdit, 40), 5},
-    {"RedLineRPM", 56, 3, Int, "EditRedLineRPM", 5, NumberKeys, "Practical limit of RPM", "LabelRedLineRPM",
-     "Červená linka otáček/min", "Určuje skutečný vrcholný limit ot./min.Bod,v kterém AUTOMAT za řadí.",
-     LabelAt(RightLabel, 64, 150), EditAt(RightEdit, 64), 7},
-    {"MaxRPM", 60, 4, Int, "EditMaxRPM", 5, NumberKeys, "Theoretical Maximum RPM", "LabelMaxRPM",
-     "Maximum otáček/min", "Teoretické MAXIMUM ot./min.", LabelAt(RightLabel, 88, 121), EditAt(RightEdit, 88), 8},
-    {"IdleRPM", 64, 5, Int, "EditIdleRPM", 5, NumberKeys, "Idling RPM", "LabelIdleRPM", "Neužitečné otáčky/min",
-     "Identifikátor ot./min.", LabelAt(RightLabel, 112, 140), EditAt(RightEdit, 112), 9},
-    {"PowerBandPeakRPM", 116, 15, Int, "EditPowerBandPeakRPM", 4, NumberKeys, "PowerBand Peak point",
-     "LabelPowerBandPeakRPM", "Síla vrcholných otáček/min", "Vrcholný bod křivky kde skupinová síla KW nastane.",
-     LabelAt(RightLabel, 136, 180), EditAt(RightEdit, 136), 18},
-    {"PowerBandKwhi", 72, 7, Int, "EditPowerBandKwhi", 5, NumberKeys, "Max Kilowatts at PowerBandRPMhi",
-     "LabelPowerBandKwHi", "Vysoká síla skupiny KW", "Maximální výstupní síla při skup.síle ot./min.90% MAX.síly.",
-     LabelAt(RightLabel, 160, 140), EditAt(RightEdit, 160), 11},
-    {"PowerBandKwlo", 76, 8, Int, "EditPowerBandKwlo", 5, NumberKeys, "Min Kilowatts at PowerBandRPMlo",
-     "LabelPowerBandKwLo", "Nízká síla skupiny KW",
-     "Minimální výstupní síla při skup.síle ot./min .50% sil.skupiny KW.", LabelAt(RightLabel, 184, 140),
-     EditAt(RightEdit, 184), 12},
-    {"PowerBandRPMlo", 80, 9, Int, "EditPowerBandRPMlo", 5, NumberKeys, "Start of powerband in RPM",
-     "LabelPowerBandRPMLo", "Nízká síla skupiny otáček/min",
-     "Nejnižší bod sil.skup.křivky.Určuje nejvyšší bod nejnižší poloviny křivky.", LabelAt(RightLabel, 232, 180),
-     EditAt(RightEdit, 232), 13},
-    {"PowerBandRPMhi", 84, 10, Int, "EditPowerBandRPMhi", 5, NumberKeys, "End of powerband in RPM",
-     "LabelPowerBandRPMhi", "Vysoká síla skupiny otáček/min",
-     "Nevyšší bod sil.skup.křivky.Určuje nejvyšší bod vrcholné poloviny křivky.", LabelAt(RightLabel, 208, 180),
-     EditAt(RightEdit, 208), 14},
-    {"SpeedModifier", 128, 18, Int, "EditSpeedModifier", 4, NumberKeys, "Used to align params for Ford T cars.",
-     "LabelSpeedModifier", "Modifikátor rychlosti", "Využít na vyrovnaní param pro Ford T auto.",
-     LabelAt(RightLabel, 256, 115), EditAt(RightEdit, 256), 21},
+    {"Weight", 44, 0, Int},
+    {"HitPoints", 88, 11, Int},
+    {"TurnRadius", 172, 21, Dec},
+    {"Wheelbase", 136, 19, Dec},
+    {"DownForceFront", 108, 13, Int},
+    {"DownForceRear", 112, 14, Int},
+    {"PushFactor1", 340, 22, Int},
+    {"PushFactor2", 344, 23, Int},
+    {"FinalDriveRatio", 160, 20, Dec},
+    {"Gears", 120, 16, Int},
+    {"GearFactor", 96, 12, Int},
+    {"GearSpeedFactor", 52, 2, Int},
+    {"ShiftDelayTicks", 124, 17, Int},
+    {"MaxPower", 68, 6, Int},
+    {"MaxSpeedKMH", 48, 1, Dec},
+    {"RedLineRPM", 56, 3, Int},
+    {"MaxRPM", 60, 4, Int},
+    {"IdleRPM", 64, 5, Int},
+    {"PowerBandPeakRPM", 116, 15, Int},
+    {"PowerBandKwhi", 72, 7, Int},
+    {"PowerBandKwlo", 76, 8, Int},
+    {"PowerBandRPMlo", 80, 9, Int},
+    {"PowerBandRPMhi", 84, 10, Int},
+    {"SpeedModifier", 128, 18, Int},
 }};
 
 const std::array<TFlagField, FlagFieldCount> FlagFields = {{
-    {"RWDonoff", 547, 24, "CheckBoxRWDonoff", "Pohon zadních kol", "Pohon zadních kol zapnut/vypnut",
-     {235, 288, 223, 17}, 1},
-    {"FWDonoff", 428, 25, "CheckBoxFWDonoff", "Pohon předních kol", "Pohon předních kol zapnut/vypnut",
-     {235, 312, 223, 17}, 0},
+    {"RWDonoff", 547, 24},
+    {"FWDonoff", 428, 25},
 }};
 
 TFieldOffsets BuildFieldOffsets() {
@@ -122,19 +57,13 @@ std::optional<int> FindField(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view FieldName(int field) {
-    return field < ValueFieldCount ? ValueFields.at(static_cast<std::size_t>(field)).Name
-                                   : FlagFields.at(static_cast<std::size_t>(field - ValueFieldCount)).Name;
-}
-
-std::int32_t FieldRecordOffset(int field) {
-    return field < ValueFieldCount ? ValueFields.at(static_cast<std::size_t>(field)).RecordOffset
-                                   : FlagFields.at(static_cast<std::size_t>(field - ValueFieldCount)).RecordOffset;
-}
-
-int FieldOffsetIndex(int field) {
-    return field < ValueFieldCount ? ValueFields.at(static_cast<std::size_t>(field)).OffsetIndex
-                                   : FlagFields.at(static_cast<std::size_t>(field - ValueFieldCount)).OffsetIndex;
+TFieldEntry FieldEntry(int field) {
+    if (field < ValueFieldCount) {
+        const TValueField& value = ValueFields.at(static_cast<std::size_t>(field));
+        return {value.Name, value.RecordOffset, value.OffsetIndex};
+    }
+    const TFlagField& flag = FlagFields.at(static_cast<std::size_t>(field - ValueFieldCount));
+    return {flag.Name, flag.RecordOffset, flag.OffsetIndex};
 }
 
 }  // namespace ombrelux

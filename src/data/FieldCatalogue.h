@@ -11,29 +11,13 @@ namespace ombrelux {
 // a decimal field in general format with 7 significant digits.
 enum class TFieldClass { Integer, Decimal };
 
-enum class TKeyFilter { Number, Decimal };  // EditNumberKeyPress, EditDecimalKeyPress
-
-struct TRectPx {
-    int Left, Top, Width, Height;
-};
-
 // One of the 24 values, in field order (the order they are shown, compared
-// and saved). Texts are UTF-8; places are pixels inside the value group box.
+// and saved).
 struct TValueField {
     std::string_view Name;
     std::int32_t RecordOffset;
     int OffsetIndex;  // index into FieldOffsets
     TFieldClass Class;
-    std::string_view EditName;
-    int MaxLength;
-    TKeyFilter KeyFilter;
-    std::string_view EditHint;
-    std::string_view LabelName;
-    std::string_view LabelCaption;
-    std::string_view LabelHint;
-    TRectPx Label;  // height 21
-    TRectPx Edit;   // 42 x 21
-    int EditTabOrder;
 };
 
 // One of the 2 drive flags: a byte, shown checked exactly when it is 1.
@@ -41,11 +25,13 @@ struct TFlagField {
     std::string_view Name;
     std::int32_t RecordOffset;
     int OffsetIndex;
-    std::string_view CheckBoxName;
-    std::string_view Caption;
-    std::string_view Hint;
-    TRectPx Place;
-    int TabOrder;
+};
+
+// What every field has, value or drive flag.
+struct TFieldEntry {
+    std::string_view Name;
+    std::int32_t RecordOffset;
+    int OffsetIndex;
 };
 
 inline constexpr int ValueFieldCount = 24;
@@ -67,8 +53,10 @@ TFieldOffsets BuildFieldOffsets();
 // Catalogue position by name: 0..23 the values in field order, 24 RWDonoff,
 // 25 FWDonoff.
 std::optional<int> FindField(std::string_view name);
-std::string_view FieldName(int field);
-std::int32_t FieldRecordOffset(int field);
-int FieldOffsetIndex(int field);
+// The field at a catalogue position.
+TFieldEntry FieldEntry(int field);
+inline std::string_view FieldName(int field) { return FieldEntry(field).Name; }
+inline std::int32_t FieldRecordOffset(int field) { return FieldEntry(field).RecordOffset; }
+inline int FieldOffsetIndex(int field) { return FieldEntry(field).OffsetIndex; }
 
 }  // namespace ombrelux

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "data/CarNames.h"
+#include "data/Messages.h"
 #include "platform/Memory.h"
 #include "platform/TextCodec.h"
 
@@ -18,7 +19,7 @@ constexpr std::int64_t AddressableEnd = std::int64_t{std::numeric_limits<std::in
 
 TLoadResult Refuse(const std::string& path, const std::string& problem) {
     TLoadResult result;
-    result.Error = "invalid vehicle file " + path + ": " + problem;
+    result.Error = InvalidVehicleFileMessage(path, problem);
     return result;
 }
 
@@ -71,13 +72,7 @@ private:
     std::int64_t End = 0;    // file offset behind the last byte held: where the file stands
 };
 
-std::string RecordAt(std::int32_t index, std::int64_t offset) {
-    return "record " + std::to_string(index) + " at offset " + std::to_string(offset);
-}
-
 }  // namespace
-
-std::string OpenForReadingFailedMessage(const std::string& path) { return "unable to open file for reading " + path; }
 
 TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path, std::size_t blockSize) {
     auto file = files.Open(path, TOpenMode::Read);
@@ -89,19 +84,18 @@ TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path, std::si
     }
 
     const std::int64_t size = file->Size();
-    if (size < 0) return Unreadable(files, path, "its size cannot be read");
+    if (size < 0) return Unreadable(files, path, LoadProblem::SizeUnreadable());
     if (size < FirstRecordOffset)
-        return Refuse(path, "the file is too short for a header (" + std::to_string(size) + " bytes)");
+        return Refuse(path, LoadProblem::TooShortForHeader(size));
 
     TBlockReader reader(*file, size, std::max<std::size_t>(blockSize, CarRecordSize));
     const std::uint8_t* countBytes = reader.Bytes(RecordCountOffset, 4);
-    if (!countBytes) return Unreadable(files, path, "the record count cannot be read");
+    if (!countBytes) return Unreadable(files, path, LoadProblem::CountUnreadable());
     const std::int32_t count = ReadInt32LE(countBytes);
-    if (count < 0) return Refuse(path, "negative record count " + std::to_string(count));
+    if (count < 0) return Refuse(path, LoadProblem::NegativeCount(count));
     // Checked before anything is reserved: each record needs at least 552 bytes.
     if (count > (size - FirstRecordOffset) / CarRecordSize)
-        return Refuse(path, "record count " + std::to_string(count) + " does not fit in a file of " +
-                                std::to_string(size) + " bytes");
+        return Refuse(path, LoadProblem::CountDoesNotFit(count, size));
 
     TLoadResult result;
     TRecordSet& set = result.RecordSet;
@@ -112,19 +106,17 @@ TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path, std::si
 
     std::int64_t offset = FirstRecordOffset;
     for (std::int32_t i = 0; i < count; ++i) {
-        if (offset + CarRecordSize > size) return Refuse(path, RecordAt(i, offset) + " reaches past the end of the file");
+        if (offset + CarRecordSize > size) return Refuse(path, LoadProblem::RecordPastEnd(i, offset));
         const std::uint8_t* bytes = reader.Bytes(offset, CarRecordSize);
-        if (!bytes) return Unreadable(files, path, RecordAt(i, offset) + " cannot be read");
+        if (!bytes) return Unreadable(files, path, LoadProblem::RecordUnreadable(i, offset));
         const std::int32_t length = ReadInt32LE(bytes + RecordLengthOffset);
         if (length < MinRecordLength)
-            return Refuse(path, RecordAt(i, offset) + " is too short (length " + std::to_string(length) +
-                                    ", at least " + std::to_string(MinRecordLength) + " needed)");
+            return Refuse(path, LoadProblem::RecordTooShort(i, offset, length, MinRecordLength));
         const std::int64_t end = offset + length + 4;
         if (end > size)
-            return Refuse(path, RecordAt(i, offset) + " reaches past the end of the file (length " +
-                                    std::to_string(length) + ", file size " + std::to_string(size) + ")");
+            return Refuse(path, LoadProblem::RecordLengthPastEnd(i, offset, length, size));
         if (end > AddressableEnd)
-            return Refuse(path, RecordAt(i, offset) + " ends beyond the 2 GiB that record offsets can address");
+            return Refuse(path, LoadProblem::RecordBeyondAddressable(i, offset));
 
         CarRecord& record = set.Records.emplace_back();
         std::memcpy(record.Bytes.data(), bytes, record.Bytes.size());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/CarRecord.h"
+#include "data/Messages.h"
 #include "platform/FileSystem.h"
 
 namespace ombrelux {
@@ -30,8 +31,6 @@ struct TLoadResult {
 // large table costs few system calls.
 inline constexpr std::size_t LoadBlockSize = std::size_t{1} << 20;
 
-// "unable to open file for reading <path>"
-std::string OpenForReadingFailedMessage(const std::string& path);
 
 // Walks the framing of the file at `path`. A file that cannot be opened gives
 // "unable to open file for reading <path>"; a file whose framing does not fit

@@ -25,30 +25,6 @@ bool PutBack(TFileSystem& files, const std::string& path, std::int64_t position,
 
 }  // namespace
 
-std::string OpenForWritingFailedMessage(const std::string& path) { return "unable to open file for writing " + path; }
-
-std::string WriteFailedMessage(const std::string& path) { return "unable to write to file " + path; }
-
-std::string WriteNotUndoneMessage(const std::string& path) {
-    return "unable to write to file " + path + ", nor to put back what it held: part of the change may have been written";
-}
-
-std::string ChangedOnDiskMessage(const std::string& path) {
-    return path + " has changed since it was loaded; open it again";
-}
-
-std::string BackupFailedMessage(const std::string& backup) {
-    return "unable to make the backup " + backup + "; nothing was written";
-}
-
-std::string BackupIsTheFileMessage(const std::string& backup) {
-    return "unable to make the backup " + backup + ": it is the file itself";
-}
-
-std::string BackupQuestion(const std::string& fileName, const std::string& backupName) {
-    return "Backup " + ExtractFileName(fileName) + " to " + ExtractFileName(backupName) + "?";
-}
-
 TEditor::TEditor(TUserDialogs& dialogs, TFileSystem& files)
     : FieldOffsets(BuildFieldOffsets()), Dialogs(dialogs), Files(files) {}
 
@@ -63,7 +39,7 @@ bool TEditor::LoadFile(const std::string& path) {
     TLoadResult result = LoadVehicleFile(Files, path);
     if (!result.Loaded) {
         if (result.Reason.empty())
-            Dialogs.ShowMessage(result.Error);
+            Dialogs.ShowMessage(TMessageKind::Error, result.Error);
         else
             Dialogs.ShowFileError(result.Error, result.Reason);
         return false;
@@ -83,7 +59,7 @@ int TEditor::RecordChanged(int index, const TFormContents& form) const {
 TSaveOutcome TEditor::SaveCommand(int index, const TFormContents& form) {
     if (!IsValidIndex(index)) return {};
     if (RecordChanged(index, form) == 1) return SaveRecord(index, form);
-    Dialogs.ShowMessage(NothingChangedMessage);
+    Dialogs.ShowMessage(TMessageKind::Information, NothingChangedMessage);
     return {};
 }
 
@@ -111,7 +87,7 @@ TSaveOutcome TEditor::SaveRecord(int index, const TFormContents& form) {
         record.SetByte(field.RecordOffset, state);
         outcome.Written.push_back(ValueFieldCount + flag);
     }
-    Dialogs.ShowMessage(RecordSavedMessage);
+    Dialogs.ShowMessage(TMessageKind::Information, RecordSavedMessage);
     outcome.Saved = true;
     return outcome;
 }
@@ -147,7 +123,7 @@ bool TEditor::WriteBytes(std::int32_t recordOffset, std::int32_t fieldOffset, co
     if (!StillAsLoaded(*file, recordOffset) || position < 0 ||
         position + static_cast<std::int64_t>(size) > Set.FileSize) {
         file->Close();
-        Dialogs.ShowMessage(ChangedOnDiskMessage(FileName));
+        Dialogs.ShowMessage(TMessageKind::Error, ChangedOnDiskMessage(FileName));
         return false;
     }
     // A write that fails half-way, or a close that fails after it, may leave
@@ -178,7 +154,7 @@ bool TEditor::BackupPrompt() {
     case TCopyOutcome::Copied:
         return true;
     case TCopyOutcome::SameFile:
-        Dialogs.ShowMessage(BackupIsTheFileMessage(BackupName));
+        Dialogs.ShowMessage(TMessageKind::Error, BackupIsTheFileMessage(BackupName));
         return false;
     case TCopyOutcome::Failed:
         break;
@@ -193,8 +169,8 @@ bool TEditor::CopyRecord(int source, int destination) {
         // The body is 1748 bytes behind offset 36: a shorter record would take,
         // or overwrite, the start of the record behind it.
         if (Set.Records[static_cast<std::size_t>(index)].RecordLength() < FullRecordLength) {
-            Dialogs.ShowMessage("cannot copy: " + Set.ListTexts[static_cast<std::size_t>(index)] +
-                                " is shorter than " + std::to_string(FullRecordSize) + " bytes; nothing was written");
+            Dialogs.ShowMessage(TMessageKind::Error,
+                                CopyRecordTooShortMessage(Set.ListTexts[static_cast<std::size_t>(index)], FullRecordSize));
             return false;
         }
     }
@@ -206,26 +182,25 @@ bool TEditor::CopyRecord(int source, int destination) {
     {
         auto file = Files.Open(FileName, TOpenMode::Read);
         if (!file) {
-            Dialogs.ShowFileError(OpenForReadingFailedMessage(FileName) + "; nothing was written", Files.LastError());
+            Dialogs.ShowFileError(CopySourceUnopenedMessage(FileName), Files.LastError());
             return false;
         }
         if (!StillAsLoaded(*file, sourceOffset)) {
             file->Close();
-            Dialogs.ShowMessage(ChangedOnDiskMessage(FileName));
+            Dialogs.ShowMessage(TMessageKind::Error, ChangedOnDiskMessage(FileName));
             return false;
         }
         const bool read = file->Seek(std::int64_t{sourceOffset} + RecordBodyOffset) && file->Read(body.data(), body.size());
         const std::string reason = Files.LastError();
         file->Close();
         if (!read) {
-            Dialogs.ShowFileError("unable to read the record of " + Set.ListTexts[static_cast<std::size_t>(source)] +
-                                      " from " + FileName + "; nothing was written",
+            Dialogs.ShowFileError(CopySourceUnreadMessage(Set.ListTexts[static_cast<std::size_t>(source)], FileName),
                                   reason);
             return false;
         }
     }
     if (!WriteBytes(destinationOffset, RecordBodyOffset, body.data(), body.size())) return false;
-    Dialogs.ShowMessage(CopiedRecordSavedMessage);
+    Dialogs.ShowMessage(TMessageKind::Information, CopiedRecordSavedMessage);
     return true;
 }
 

@@ -5,26 +5,13 @@
 #include <vector>
 
 #include "data/FieldCatalogue.h"
+#include "data/Messages.h"
 #include "data/VehicleLoader.h"
 #include "edit/UserDialogs.h"
 #include "edit/ValueText.h"
 #include "platform/FileSystem.h"
 
 namespace ombrelux {
-
-// Messages the editor shows.
-inline constexpr const char* RecordSavedMessage = "Record Saved";
-inline constexpr const char* NothingChangedMessage = "Not Saving. Nothing has been Changed";
-inline constexpr const char* CopiedRecordSavedMessage = "Copied Record Saved";
-
-std::string OpenForWritingFailedMessage(const std::string& path);  // "unable to open file for writing <path>"
-std::string WriteFailedMessage(const std::string& path);          // "unable to write to file <path>"
-// A write that failed and whose earlier bytes could not be put back either.
-std::string WriteNotUndoneMessage(const std::string& path);
-std::string ChangedOnDiskMessage(const std::string& path);        // "<path> has changed since it was loaded; open it again"
-std::string BackupFailedMessage(const std::string& backup);       // "unable to make the backup <backup>; nothing was written"
-std::string BackupIsTheFileMessage(const std::string& backup);    // "unable to make the backup <backup>: it is the file itself"
-std::string BackupQuestion(const std::string& fileName, const std::string& backupName);
 
 struct TSaveOutcome {
     bool Saved = false;       // every changed field written, "Record Saved" shown

@@ -186,6 +186,4 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
-void TApplication::ShowException(const std::exception_ptr& error) { ombrelux::ShowException(error); }
-
 }  // namespace ombrelux

@@ -66,7 +66,6 @@ public:
     ~TApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
-    void ShowException(const std::exception_ptr& error);
 };
 
 // The one application object while it exists, else nullptr.

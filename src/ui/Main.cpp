@@ -28,6 +28,7 @@
 #include "ui/About.h"
 #include "ui/Application.h"
 #include "ui/Copy.h"
+#include "ui/FieldLayout.h"
 #include "ui/FormFont.h"
 
 namespace ombrelux {
@@ -177,7 +178,7 @@ void TMainForm::CreateValueGroup() {
 
     const QFont labelFont = BoldFormFont();
     for (int field = 0; field < ValueFieldCount; ++field) {
-        const TValueField& row = ValueFields[field];
+        const TValueFieldLayout& row = ValueFieldLayouts[field];
 
         auto* edit = new QLineEdit(GroupBox1);
         edit->setObjectName(Text(row.EditName));
@@ -205,7 +206,7 @@ void TMainForm::CreateValueGroup() {
         Labels[field] = label;
     }
 
-    auto makeCheckBox = [&](const TFlagField& flag) {
+    auto makeCheckBox = [&](const TFlagFieldLayout& flag) {
         auto* box = new TCaptionLeftCheckBox(Text(flag.Caption), GroupBox1);
         box->setObjectName(Text(flag.CheckBoxName));
         box->setFont(labelFont);
@@ -213,8 +214,8 @@ void TMainForm::CreateValueGroup() {
         box->setGeometry(Place(flag.Place));
         return box;
     };
-    CheckBoxRWDonoff = makeCheckBox(FlagFields[RWDFlag]);
-    CheckBoxFWDonoff = makeCheckBox(FlagFields[FWDFlag]);
+    CheckBoxRWDonoff = makeCheckBox(FlagFieldLayouts[RWDFlag]);
+    CheckBoxFWDonoff = makeCheckBox(FlagFieldLayouts[FWDFlag]);
 }
 
 void TMainForm::CreateOpenDialog() {
@@ -229,9 +230,10 @@ void TMainForm::CreateOpenDialog() {
 
 void TMainForm::SetTabOrder() {
     std::vector<std::pair<int, QWidget*>> group;
-    for (int field = 0; field < ValueFieldCount; ++field) group.emplace_back(ValueFields[field].EditTabOrder, Edits[field]);
-    group.emplace_back(FlagFields[RWDFlag].TabOrder, CheckBoxRWDonoff);
-    group.emplace_back(FlagFields[FWDFlag].TabOrder, CheckBoxFWDonoff);
+    for (int field = 0; field < ValueFieldCount; ++field)
+        group.emplace_back(ValueFieldLayouts[field].EditTabOrder, Edits[field]);
+    group.emplace_back(FlagFieldLayouts[RWDFlag].TabOrder, CheckBoxRWDonoff);
+    group.emplace_back(FlagFieldLayouts[FWDFlag].TabOrder, CheckBoxFWDonoff);
     std::sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     std::vector<QWidget*> order{CarNameBox, SaveButton, CopyButton};
@@ -278,11 +280,11 @@ void TMainForm::CopyButtonClick() {
     LoadFile(Editor.FileName);
 }
 
-bool TMainForm::EditNumberKeyPress(char32_t key) const {
-    return FilterKey(key, static_cast<unsigned char>(Editor.DecimalSeparator)) != 0;
-}
+bool TMainForm::EditNumberKeyPress(char32_t key) const { return ValueKeyAccepted(key); }
 
-bool TMainForm::EditDecimalKeyPress(char32_t key) const {
+bool TMainForm::EditDecimalKeyPress(char32_t key) const { return ValueKeyAccepted(key); }
+
+bool TMainForm::ValueKeyAccepted(char32_t key) const {
     return FilterKey(key, static_cast<unsigned char>(Editor.DecimalSeparator)) != 0;
 }
 
@@ -292,7 +294,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         const auto edit = std::find(Edits.begin(), Edits.end(), watched);
         const auto& key = *static_cast<QKeyEvent*>(event);
         if (edit != Edits.end() && TypesCharacters(key)) {
-            const bool decimal = ValueFields[edit - Edits.begin()].KeyFilter == TKeyFilter::Decimal;
+            const bool decimal = ValueFieldLayouts[edit - Edits.begin()].KeyFilter == TKeyFilter::Decimal;
             for (const char32_t character : key.text().toUcs4()) {
                 const bool accepted = decimal ? EditDecimalKeyPress(character) : EditNumberKeyPress(character);
                 if (!accepted) return true;
@@ -325,10 +327,6 @@ void TMainForm::ShowLoadedRecords() {
 void TMainForm::ShowRecord(int index) { SetFormContents(Editor.ShowRecord(index)); }
 
 int TMainForm::RecordChanged(int index) const { return Editor.RecordChanged(index, FormContents()); }
-
-TSaveOutcome TMainForm::SaveRecord(int index) { return Editor.SaveRecord(index, FormContents()); }
-
-bool TMainForm::CopyRecord(int source, int destination) { return Editor.CopyRecord(source, destination); }
 
 void TMainForm::EnableEditing() { SetEditingEnabled(true); }
 
@@ -363,13 +361,13 @@ void TMainForm::SetFormContents(const TFormContents& contents) {
 void TMainForm::SetEditText(int field, const QString& text) {
     // QLineEdit cuts a text to its maximum length; a stored value is shown
     // whole, and typing may not make a text longer than the one shown.
-    Edits[field]->setMaxLength(std::max(ValueFields[field].MaxLength, static_cast<int>(text.size())));
+    Edits[field]->setMaxLength(std::max(ValueFieldLayouts[field].MaxLength, static_cast<int>(text.size())));
     Edits[field]->setText(text);
     // A text wider than the edit is read from its start, not its end.
     Edits[field]->setCursorPosition(0);
 }
 
-void TMainForm::ShowMessage(const std::string& text) { ShowPlainMessage(this, QString::fromStdString(text)); }
+void TMainForm::ShowMessage(TMessageKind, const std::string& text) { ShowPlainMessage(this, QString::fromStdString(text)); }
 
 bool TMainForm::AskYesNo(const std::string& question) {
     TMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QString::fromStdString(question),

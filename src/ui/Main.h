@@ -47,7 +47,7 @@ public:
     QPushButton* SaveButton;
     QPushButton* CopyButton;
     QGroupBox* GroupBox1;
-    // By field order (ValueFields).
+    // By field order (ValueFields, ValueFieldLayouts).
     std::array<QLabel*, ValueFieldCount> Labels;
     std::array<QLineEdit*, ValueFieldCount> Edits;
     QCheckBox* CheckBoxRWDonoff;
@@ -66,7 +66,8 @@ public:
     void SaveButtonClick();
     void CopyButtonClick();
     // Key filters of the value edits: true when the typed character is
-    // accepted, false when the edit must ignore it.
+    // accepted, false when the edit must ignore it. Integer edits are bound
+    // to the first, decimal edits to the second.
     bool EditNumberKeyPress(char32_t key) const;
     bool EditDecimalKeyPress(char32_t key) const;
 
@@ -74,8 +75,6 @@ public:
     void LoadFile(const std::string& path);
     void ShowRecord(int index);
     int RecordChanged(int index) const;
-    TSaveOutcome SaveRecord(int index);
-    bool CopyRecord(int source, int destination);
     void EnableEditing();
     // Disables what EnableEditing enables and clears the edits and check
     // boxes: the state of a window that holds no records.
@@ -87,7 +86,7 @@ public:
 
     // TUserDialogs: a plain message captioned "Ombrelux", and the backup
     // question captioned "Confirm" with Yes (Enter) and No (Escape).
-    void ShowMessage(const std::string& text) override;
+    void ShowMessage(TMessageKind kind, const std::string& text) override;
     bool AskYesNo(const std::string& question) override;
 
 protected:
@@ -107,6 +106,9 @@ private:
     void ShowLoadedRecords();
     void SetEditText(int field, const QString& text);
     void SetEditingEnabled(bool enabled);
+    // The one input rule of every value edit: integer and decimal values take
+    // the same characters; a value's class tells only how it is shown.
+    bool ValueKeyAccepted(char32_t key) const;
 
     QString LastChosenFile;
 };

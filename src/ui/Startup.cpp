@@ -31,7 +31,7 @@ int RunOmbrelux(int argc, char* argv[]) {
         MainForm->show();
         TApplication::exec();
     } catch (...) {
-        application.ShowException(std::current_exception());
+        ShowException(std::current_exception());
     }
     DestroyForms();
     return 0;

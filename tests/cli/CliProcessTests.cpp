@@ -3,27 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/VehicleFileBuilder.h"
-
-extern char** environ;
 
 namespace ombrelux {
 namespace {
 
 using test::ReadFileBytes;
+using test::ReadText;
+using test::TChildProcess;
 using test::TTempDir;
 using test::TVehicleFileBuilder;
 
@@ -36,32 +33,15 @@ struct TProcessRun {
     std::string Err;
 };
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Runs `program` with `args`, its output and errors caught in files of `dir`.
 TProcessRun RunProcess(const TTempDir& dir, const std::string& program, const std::vector<std::string>& args) {
     const std::string outPath = dir.File("stdout.txt");
     const std::string errPath = dir.File("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (auto& arg : argv) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
+    std::vector<std::string> command = {program};
+    command.insert(command.end(), args.begin(), args.end());
 
     TProcessRun run;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.Status = WEXITSTATUS(status);
+    run.Status = TChildProcess(command, outPath, errPath).Wait();
     run.Out = ReadText(outPath);
     run.Err = ReadText(errPath);
     std::filesystem::remove(outPath);

@@ -23,7 +23,6 @@ struct TRun {
 
 TRun RunTool(std::vector<std::string> args);
 std::vector<std::string> Lines(const std::string& text);
-std::string ReadText(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
 
 // Three cars of 1784 bytes at file offsets 8, 1792 and 3576: "fordtco",

@@ -37,17 +37,6 @@ TEST(FieldCatalogue, ValuesDoNotOverlapAndStayInsideTheHeldRecord) {
     }
 }
 
-TEST(FieldCatalogue, ClassesAndFiltersAgree) {
-    int decimals = 0;
-    for (const auto& field : ValueFields) {
-        EXPECT_EQ(field.Class == TFieldClass::Decimal, field.KeyFilter == TKeyFilter::Decimal) << field.Name;
-        decimals += field.Class == TFieldClass::Decimal;
-    }
-    EXPECT_EQ(decimals, 4);
-    EXPECT_EQ(ValueFields[0].MaxLength, 5);
-    EXPECT_EQ(ValueFields[1].MaxLength, 4);
-}
-
 TEST(FieldCatalogue, FindsFieldsByName) {
     EXPECT_EQ(FindField("Weight"), 0);
     EXPECT_EQ(FindField("SpeedModifier"), 23);

@@ -1,16 +1,10 @@
 #include "ChildProcess.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <stdexcept>
+#include <utility>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace ombrelux::test {
 
@@ -39,61 +33,16 @@ std::vector<std::string> CommandLine(const std::vector<std::string>& arguments, 
 
 }  // namespace
 
-TEditorChild::TEditorChild(const std::vector<std::string>& arguments, bool unprivileged) {
-    const auto command = CommandLine(arguments, unprivileged);
-    int output[2];
-    int input[2];
-    if (::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(input, O_CLOEXEC) != 0)
-        throw std::runtime_error("cannot make pipes");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    std::vector<char*> argv;
-    for (const auto& part : command) argv.push_back(const_cast<char*>(part.c_str()));
-    argv.push_back(nullptr);
-    const int spawned = ::posix_spawn(&Pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(output[1]);
-    ::close(input[0]);
-    Output = output[0];
-    Input = input[1];
-    if (spawned != 0) {
-        ::close(Output);
-        ::close(Input);
-        throw std::runtime_error("cannot start " + command[0]);
-    }
-}
+TEditorChild::TEditorChild(const std::vector<std::string>& arguments, bool unprivileged)
+    : Process(CommandLine(arguments, unprivileged)) {}
 
-TEditorChild::~TEditorChild() {
-    if (!Reaped) {
-        Kill();
-    }
-    if (Output >= 0) ::close(Output);
-    if (Input >= 0) ::close(Input);
-}
+TEditorChild::~TEditorChild() = default;
 
 bool TEditorChild::ReadLine() {
-    for (;;) {
-        const auto end = Pending.find('\n');
-        if (end != std::string::npos) {
-            Lines.push_back(Pending.substr(0, end));
-            Pending.erase(0, end + 1);
-            return true;
-        }
-        char buffer[4096];
-        const ssize_t count = ::read(Output, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) {
-            if (!Pending.empty()) {
-                Lines.push_back(Pending);
-                Pending.clear();
-                return true;
-            }
-            return false;
-        }
-        Pending.append(buffer, static_cast<std::size_t>(count));
-    }
+    std::string line;
+    if (!Process.ReadLine(line)) return false;
+    Lines.push_back(std::move(line));
+    return true;
 }
 
 bool TEditorChild::WaitForLine(std::string_view prefix) {
@@ -102,29 +51,15 @@ bool TEditorChild::WaitForLine(std::string_view prefix) {
     return false;
 }
 
-void TEditorChild::Send(const std::string& line) {
-    // A child that has ended already must fail the test, not kill it.
-    std::signal(SIGPIPE, SIG_IGN);
-    const std::string text = line + "\n";
-    if (::write(Input, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        throw std::runtime_error("cannot write to the child");
-}
-
 void TEditorChild::Kill() {
-    if (Reaped) return;
-    ::kill(Pid, SIGKILL);
+    Process.Kill();
     Wait();
 }
 
 int TEditorChild::Wait() {
-    if (!Reaped) {
-        while (ReadLine()) {
-        }
-        while (::waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
-        }
-        Reaped = true;
+    while (ReadLine()) {
     }
-    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    return Process.Wait();
 }
 
 bool TChildRun::Shows(const std::string& line) const {

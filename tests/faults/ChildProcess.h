@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include "support/ChildProcess.h"
+
 namespace ombrelux::test {
 
 // The user the permission tests run their child as: "nobody".
@@ -25,21 +27,16 @@ public:
     // Reads output lines until one starts with `prefix`; false at the end of the output.
     bool WaitForLine(std::string_view prefix);
     // Sends one line to the child's input.
-    void Send(const std::string& line);
+    void Send(const std::string& line) { Process.Send(line); }
     void Kill();
     // Waits for the end; the exit code, or -1 when a signal ended it.
     int Wait();
 
-    pid_t Pid = -1;
     std::vector<std::string> Lines;  // every line read so far
 
 private:
     bool ReadLine();
-    int Output = -1;
-    int Input = -1;
-    std::string Pending;
-    bool Reaped = false;
-    int Status = 0;
+    TChildProcess Process;
 };
 
 // Runs the child to its end; its exit code and output lines.

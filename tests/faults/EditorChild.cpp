@@ -28,7 +28,7 @@ using namespace ombrelux;
 class TPrintingDialogs : public TUserDialogs {
 public:
     explicit TPrintingDialogs(bool answer) : Answer(answer) {}
-    void ShowMessage(const std::string& text) override { Print("message: " + text); }
+    void ShowMessage(TMessageKind, const std::string& text) override { Print("message: " + text); }
     bool AskYesNo(const std::string& question) override {
         Print("question: " + question);
         return Answer;

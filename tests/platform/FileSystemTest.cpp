@@ -2,13 +2,13 @@
 
 #include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,6 +20,7 @@
 namespace ombrelux {
 namespace {
 
+using test::ReadText;
 using test::TFaultyFileSystem;
 using test::TTempDir;
 
@@ -27,11 +28,6 @@ void WriteWholeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::set<std::string> FileNamesIn(const TTempDir& dir) {
@@ -64,7 +60,7 @@ TEST(SystemFileSystem, ReadWriteChangesBytesInPlace) {
     ASSERT_TRUE(file->Read(read, 4));
     EXPECT_EQ(std::string(read, 4), "3ab6");
     EXPECT_TRUE(file->Close());
-    EXPECT_EQ(ReadWholeFile(path), "0123ab6789");
+    EXPECT_EQ(ReadText(path), "0123ab6789");
 }
 
 TEST(SystemFileSystem, ReadFailsAtTheEndOfTheFile) {
@@ -81,7 +77,7 @@ TEST(SystemFileSystem, ReadFailsAtTheEndOfTheFile) {
     EXPECT_FALSE(file->Seek(-1));
     EXPECT_TRUE(file->Close());
     EXPECT_FALSE(file->Close());
-    EXPECT_EQ(ReadWholeFile(path), "abc");
+    EXPECT_EQ(ReadText(path), "abc");
 }
 
 TEST(SystemFileSystem, OpensOnlyExistingRegularFilesForReading) {
@@ -109,14 +105,14 @@ TEST(SystemFileSystem, CreateNewRefusesAnExistingName) {
     const std::string path = dir.File("cars.bak");
     WriteWholeFile(path, "old");
     EXPECT_EQ(SystemFileSystem().Open(path, TOpenMode::CreateNew), nullptr);
-    EXPECT_EQ(ReadWholeFile(path), "old");
+    EXPECT_EQ(ReadText(path), "old");
 
     const std::string fresh = dir.File("fresh.bak");
     auto file = SystemFileSystem().Open(fresh, TOpenMode::CreateNew);
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(file->Write("new", 3));
     EXPECT_TRUE(file->Close());
-    EXPECT_EQ(ReadWholeFile(fresh), "new");
+    EXPECT_EQ(ReadText(fresh), "new");
 }
 
 TEST(SystemFileSystem, ReadWriteRefusesAReadOnlyFile) {
@@ -147,7 +143,7 @@ TEST(SystemFileSystem, ReadWriteRefusesAReadOnlyFile) {
     if (WEXITSTATUS(status) == 2)
         GTEST_SKIP() << "cannot switch to an unprivileged user";
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadWholeFile(path), "data");
+    EXPECT_EQ(ReadText(path), "data");
 }
 
 TEST(SystemFileSystem, RenameReplacesAndRemoveDeletes) {
@@ -155,7 +151,7 @@ TEST(SystemFileSystem, RenameReplacesAndRemoveDeletes) {
     WriteWholeFile(dir.File("a"), "new");
     WriteWholeFile(dir.File("b"), "old");
     EXPECT_TRUE(SystemFileSystem().Rename(dir.File("a"), dir.File("b")));
-    EXPECT_EQ(ReadWholeFile(dir.File("b")), "new");
+    EXPECT_EQ(ReadText(dir.File("b")), "new");
     EXPECT_FALSE(SystemFileSystem().Rename(dir.File("a"), dir.File("c")));
 
     EXPECT_TRUE(SystemFileSystem().Remove(dir.File("b")));
@@ -174,8 +170,8 @@ TEST_F(CopyFileReplacingTest, CopiesToANewTarget) {
     const std::string bytes = PatternBytes(200 * 1024 + 3, 7);
     WriteWholeFile(Source, bytes);
     EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
-    EXPECT_EQ(ReadWholeFile(Target), bytes);
-    EXPECT_EQ(ReadWholeFile(Source), bytes);
+    EXPECT_EQ(ReadText(Target), bytes);
+    EXPECT_EQ(ReadText(Source), bytes);
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak"}));
 }
 
@@ -183,7 +179,7 @@ TEST_F(CopyFileReplacingTest, ReplacesALongerOldTarget) {
     WriteWholeFile(Source, "short");
     WriteWholeFile(Target, PatternBytes(100 * 1024, 3));
     EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
-    EXPECT_EQ(ReadWholeFile(Target), "short");
+    EXPECT_EQ(ReadText(Target), "short");
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak"}));
 }
 
@@ -191,14 +187,14 @@ TEST_F(CopyFileReplacingTest, CopiesAnEmptyFile) {
     WriteWholeFile(Source, "");
     WriteWholeFile(Target, "old");
     EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
-    EXPECT_EQ(ReadWholeFile(Target), "");
+    EXPECT_EQ(ReadText(Target), "");
 }
 
 TEST_F(CopyFileReplacingTest, MissingSourceLeavesTheOldTarget) {
     WriteWholeFile(Target, "old backup");
     EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Dir.File("missing.bin"), Target), TCopyOutcome::Failed);
     EXPECT_EQ(SystemFileSystem().LastError(), "No such file or directory");
-    EXPECT_EQ(ReadWholeFile(Target), "old backup");
+    EXPECT_EQ(ReadText(Target), "old backup");
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bak"}));
 }
 
@@ -219,7 +215,7 @@ TEST_F(CopyFileReplacingTest, RefusesToCopyAFileOntoItself) {
     for (const std::string& other : {Dir.Path() + "/./cars.bin", Target, Dir.File("hard.bak")}) {
         SCOPED_TRACE(other);
         EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, other), TCopyOutcome::SameFile);
-        EXPECT_EQ(ReadWholeFile(Source), bytes);
+        EXPECT_EQ(ReadText(Source), bytes);
     }
     EXPECT_TRUE(std::filesystem::is_symlink(Target));
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak", "hard.bak"}));
@@ -233,7 +229,7 @@ TEST_F(CopyFileReplacingTest, ALinkedBackupIsWrittenThroughItsLink) {
 
     EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
     EXPECT_TRUE(std::filesystem::is_symlink(Target));
-    EXPECT_EQ(ReadWholeFile(Dir.File("keep/cars.bak")), "new bytes");
+    EXPECT_EQ(ReadText(Dir.File("keep/cars.bak")), "new bytes");
     // The temporary file went to the folder of the file the link leads to.
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak", "keep"}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.File("keep")), {}), 1);
@@ -242,7 +238,7 @@ TEST_F(CopyFileReplacingTest, ALinkedBackupIsWrittenThroughItsLink) {
     ASSERT_EQ(symlink("keep/later.bak", Dir.File("later.bak").c_str()), 0);
     EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Dir.File("later.bak")), TCopyOutcome::Copied);
     EXPECT_TRUE(std::filesystem::is_symlink(Dir.File("later.bak")));
-    EXPECT_EQ(ReadWholeFile(Dir.File("keep/later.bak")), "new bytes");
+    EXPECT_EQ(ReadText(Dir.File("keep/later.bak")), "new bytes");
 
     // A loop of links is no backup.
     ASSERT_EQ(symlink("loop.bak", Dir.File("loop.bak").c_str()), 0);
@@ -274,7 +270,7 @@ TEST_F(CopyFileReplacingTest, KeepsAWriteProtectedOrIrregularBackup) {
     ASSERT_EQ(chmod(Target.c_str(), 0444), 0);
     EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Failed);
     EXPECT_EQ(SystemFileSystem().LastError(), "The file is write-protected");
-    EXPECT_EQ(ReadWholeFile(Target), "pristine");
+    EXPECT_EQ(ReadText(Target), "pristine");
     EXPECT_EQ(PermissionsOf(Target), 0444);
     std::filesystem::remove(Target);
 
@@ -296,7 +292,7 @@ TEST_F(CopyFileReplacingTest, ABackupNameAtTheLengthLimitGetsItsCopy) {
     const std::string target = Dir.File(name + ".bak");
     WriteWholeFile(source, "long");
     EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), source, target), TCopyOutcome::Copied);
-    EXPECT_EQ(ReadWholeFile(target), "long");
+    EXPECT_EQ(ReadText(target), "long");
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{name + ".bin", name + ".bak"}));
 }
 
@@ -315,13 +311,13 @@ TEST_F(CopyFileReplacingTest, AnyFailingOperationLeavesTheOldTargetAndNoTemporar
         TFaultyFileSystem files;
         files.FailAt = failing;
         if (CopyFileReplacing(files, Source, Target) == TCopyOutcome::Copied) {
-            EXPECT_EQ(ReadWholeFile(Target), bytes);
+            EXPECT_EQ(ReadText(Target), bytes);
         } else {
             ++failures;
-            EXPECT_EQ(ReadWholeFile(Target), "old backup");
+            EXPECT_EQ(ReadText(Target), "old backup");
         }
         EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak"}));
-        EXPECT_EQ(ReadWholeFile(Source), bytes);
+        EXPECT_EQ(ReadText(Source), bytes);
     }
     // Three failures are no failures of the copy: the open of a temporary
     // name is tried again under another name, the source's close loses
@@ -332,7 +328,7 @@ TEST_F(CopyFileReplacingTest, AnyFailingOperationLeavesTheOldTargetAndNoTemporar
 TEST_F(CopyFileReplacingTest, WrittenFileReplacesTheTargetOrLeavesItWhole) {
     WriteWholeFile(Target, "old document");
     EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), Target, "new document"));
-    EXPECT_EQ(ReadWholeFile(Target), "new document");
+    EXPECT_EQ(ReadText(Target), "new document");
 
     TFaultyFileSystem counting;
     ASSERT_TRUE(WriteOutputFile(counting, Target, "newer document"));
@@ -346,7 +342,7 @@ TEST_F(CopyFileReplacingTest, WrittenFileReplacesTheTargetOrLeavesItWhole) {
         if (!written) {
             EXPECT_EQ(files.LastError(), "Input/output error");
         }
-        EXPECT_EQ(ReadWholeFile(Target), written ? "newer document" : "new document");
+        EXPECT_EQ(ReadText(Target), written ? "newer document" : "new document");
         EXPECT_EQ(FileNamesIn(Dir), std::set<std::string>{"cars.bak"});
         WriteWholeFile(Target, "new document");
     }
@@ -364,7 +360,7 @@ TEST_F(WriteOutputFileTest, KeepsLinksAndPermissions) {
     ASSERT_EQ(symlink("real.json", Target.c_str()), 0);
     EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), Target, "new"));
     EXPECT_TRUE(std::filesystem::is_symlink(Target));
-    EXPECT_EQ(ReadWholeFile(Dir.File("real.json")), "new");
+    EXPECT_EQ(ReadText(Dir.File("real.json")), "new");
     EXPECT_EQ(PermissionsOf(Dir.File("real.json")), 0600);
 
     // A new file gets 0666 less the umask.
@@ -373,12 +369,12 @@ TEST_F(WriteOutputFileTest, KeepsLinksAndPermissions) {
     EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), Dir.File("fresh.json"), "fresh"));
     umask(old);
     EXPECT_EQ(PermissionsOf(Dir.File("fresh.json")), 0640);
-    EXPECT_EQ(ReadWholeFile(Dir.File("fresh.json")), "fresh");
+    EXPECT_EQ(ReadText(Dir.File("fresh.json")), "fresh");
 
     ASSERT_EQ(chmod(Dir.File("real.json").c_str(), 0400), 0);
     EXPECT_FALSE(WriteOutputFile(SystemFileSystem(), Target, "newer"));
     EXPECT_EQ(SystemFileSystem().LastError(), "The file is write-protected");
-    EXPECT_EQ(ReadWholeFile(Dir.File("real.json")), "new");
+    EXPECT_EQ(ReadText(Dir.File("real.json")), "new");
 }
 
 TEST_F(WriteOutputFileTest, WritesIntoDevicesAndPipes) {
@@ -389,7 +385,7 @@ TEST_F(WriteOutputFileTest, WritesIntoDevicesAndPipes) {
 
     ASSERT_EQ(mkfifo(Target.c_str(), 0600), 0);
     std::string received;
-    std::thread reader([&] { received = ReadWholeFile(Target); });
+    std::thread reader([&] { received = ReadText(Target); });
     EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), Target, "through the pipe"));
     reader.join();
     EXPECT_EQ(received, "through the pipe");

@@ -2,7 +2,10 @@
 
 namespace ombrelux::test {
 
-void TScriptedDialogs::ShowMessage(const std::string& text) { Shown.push_back(text); }
+void TScriptedDialogs::ShowMessage(TMessageKind kind, const std::string& text) {
+    Shown.push_back(text);
+    Kinds.push_back(kind);
+}
 
 bool TScriptedDialogs::AskYesNo(const std::string& question) {
     Shown.push_back("? " + question);

@@ -24,6 +24,7 @@
 
 #include "ui/About.h"
 #include "ui/Copy.h"
+#include "ui/FieldLayout.h"
 #include "ui/UiTestSupport.h"
 
 using namespace ombrelux;
@@ -124,7 +125,7 @@ private slots:
         QVERIFY(Form->GroupBox1->title().isEmpty());
 
         for (int field = 0; field < ValueFieldCount; ++field) {
-            const TValueField& row = ValueFields[static_cast<std::size_t>(field)];
+            const TValueFieldLayout& row = ValueFieldLayouts[static_cast<std::size_t>(field)];
             const QLineEdit* edit = Form->Edits[static_cast<std::size_t>(field)];
             const QLabel* label = Form->Labels[static_cast<std::size_t>(field)];
             QCOMPARE(edit->objectName().toStdString(), std::string(row.EditName));
@@ -143,7 +144,7 @@ private slots:
             QVERIFY(label->geometry().right() < edit->geometry().left());
         }
         for (const int flag : {RWDFlag, FWDFlag}) {
-            const TFlagField& row = FlagFields[static_cast<std::size_t>(flag)];
+            const TFlagFieldLayout& row = FlagFieldLayouts[static_cast<std::size_t>(flag)];
             const QCheckBox* box = flag == RWDFlag ? Form->CheckBoxRWDonoff : Form->CheckBoxFWDonoff;
             QCOMPARE(box->objectName().toStdString(), std::string(row.CheckBoxName));
             QCOMPARE(box->text().toStdString(), std::string(row.Caption));
@@ -714,7 +715,7 @@ private slots:
 
         QStringList expected{"SaveButton", "CopyButton", "CheckBoxFWDonoff", "CheckBoxRWDonoff"};
         std::vector<std::pair<int, std::string_view>> edits;
-        for (const TValueField& row : ValueFields) edits.emplace_back(row.EditTabOrder, row.EditName);
+        for (const TValueFieldLayout& row : ValueFieldLayouts) edits.emplace_back(row.EditTabOrder, row.EditName);
         std::sort(edits.begin(), edits.end());
         for (const auto& edit : edits) expected << QString::fromUtf8(edit.second.data(), static_cast<qsizetype>(edit.second.size()));
         expected << "CarNameBox";

@@ -18,11 +18,11 @@
 
 namespace ombrelux::test {
 
-void TTestMainForm::ShowMessage(const std::string& text) {
+void TTestMainForm::ShowMessage(TMessageKind kind, const std::string& text) {
     if (RealDialogs)
-        TMainForm::ShowMessage(text);
+        TMainForm::ShowMessage(kind, text);
     else
-        Scripted.ShowMessage(text);
+        Scripted.ShowMessage(kind, text);
 }
 
 bool TTestMainForm::AskYesNo(const std::string& question) {

@@ -31,7 +31,7 @@ public:
     std::deque<std::optional<QString>> OpenAnswers;
     int OpenDialogRuns = 0;
 
-    void ShowMessage(const std::string& text) override;
+    void ShowMessage(TMessageKind kind, const std::string& text) override;
     bool AskYesNo(const std::string& question) override;
 
 protected:

@@ -1,4 +1,4 @@
-#include "support/VehicleFileBuilder.h"
+#include "tools/VehicleFileBuilder.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,12 +6,14 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace ombrelux::test {
+#include "data/VehicleFormat.h"
+
+namespace ombrelux {
 
 namespace {
 
 void PutInt32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // Plausible values at the value offsets of a record, varied per car.
@@ -33,17 +35,21 @@ void PutPlausibleValues(std::vector<std::uint8_t>& bytes, int car) {
 
 }  // namespace
 
+TVehicleFileBuilder::TVehicleFileBuilder(TBodyPattern pattern) : Pattern(pattern) {}
+
 int TVehicleFileBuilder::AddCar(const std::string& name, std::int32_t length) {
     const int index = static_cast<int>(Cars.size());
     Car car{length, std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(length, 0)) + 4)};
     for (std::size_t i = 0; i < car.Bytes.size(); ++i)
-        car.Bytes[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(index) * 31 + 3) & 0xFF);
-    PutInt32(car.Bytes, 0, static_cast<std::uint32_t>(length));
-    if (car.Bytes.size() >= 36) {
-        std::fill(car.Bytes.begin() + 4, car.Bytes.begin() + 36, 0);
-        std::memcpy(car.Bytes.data() + 4, name.data(), std::min<std::size_t>(name.size(), 32));
+        car.Bytes[i] = static_cast<std::uint8_t>(
+            (i * Pattern.PositionStep + static_cast<std::size_t>(index) * Pattern.RecordStep + Pattern.Start) & 0xFF);
+    PutInt32(car.Bytes, RecordLengthOffset, static_cast<std::uint32_t>(length));
+    if (car.Bytes.size() >= static_cast<std::size_t>(RecordBodyOffset)) {
+        std::fill(car.Bytes.begin() + InternalNameOffset, car.Bytes.begin() + RecordBodyOffset, 0);
+        std::memcpy(car.Bytes.data() + InternalNameOffset, name.data(),
+                    std::min<std::size_t>(name.size(), InternalNameSize));
     }
-    if (car.Bytes.size() >= 552) PutPlausibleValues(car.Bytes, index);
+    if (car.Bytes.size() >= static_cast<std::size_t>(CarRecordSize)) PutPlausibleValues(car.Bytes, index);
     Cars.push_back(std::move(car));
     return index;
 }
@@ -60,8 +66,9 @@ TVehicleFileBuilder& TVehicleFileBuilder::SetByte(int car, std::int32_t recordOf
 
 TVehicleFileBuilder& TVehicleFileBuilder::SetRawName(int car, const std::vector<std::uint8_t>& nameBytes) {
     auto& bytes = Cars.at(car).Bytes;
-    std::fill(bytes.begin() + 4, bytes.begin() + 36, 0);
-    std::copy_n(nameBytes.begin(), std::min<std::size_t>(nameBytes.size(), 32), bytes.begin() + 4);
+    std::fill(bytes.begin() + InternalNameOffset, bytes.begin() + RecordBodyOffset, 0);
+    std::copy_n(nameBytes.begin(), std::min<std::size_t>(nameBytes.size(), InternalNameSize),
+                bytes.begin() + InternalNameOffset);
     return *this;
 }
 
@@ -81,38 +88,34 @@ TVehicleFileBuilder& TVehicleFileBuilder::SetTrailer(std::vector<std::uint8_t> b
 }
 
 std::int32_t TVehicleFileBuilder::Offset(int car) const {
-    std::int64_t offset = 8;
+    std::int64_t offset = FirstRecordOffset;
     for (int i = 0; i < car; ++i) offset += static_cast<std::int64_t>(Cars.at(i).Bytes.size());
     return static_cast<std::int32_t>(offset);
 }
 
-std::vector<std::uint8_t> TVehicleFileBuilder::Bytes() const {
-    std::vector<std::uint8_t> bytes(8);
+std::vector<std::uint8_t> TVehicleFileBuilder::HeaderBytes() const {
+    std::vector<std::uint8_t> bytes(FirstRecordOffset);
     PutInt32(bytes, 0, Header);
-    PutInt32(bytes, 4, static_cast<std::uint32_t>(Count.value_or(static_cast<std::int32_t>(Cars.size()))));
+    PutInt32(bytes, RecordCountOffset,
+             static_cast<std::uint32_t>(Count.value_or(static_cast<std::int32_t>(Cars.size()))));
+    return bytes;
+}
+
+const std::vector<std::uint8_t>& TVehicleFileBuilder::RecordBytes(int car) const { return Cars.at(car).Bytes; }
+
+std::vector<std::uint8_t> TVehicleFileBuilder::Bytes() const {
+    std::vector<std::uint8_t> bytes = HeaderBytes();
     for (const auto& car : Cars) bytes.insert(bytes.end(), car.Bytes.begin(), car.Bytes.end());
     bytes.insert(bytes.end(), Trailer.begin(), Trailer.end());
     return bytes;
 }
 
-void TVehicleFileBuilder::Save(const std::string& path) const { WriteFileBytes(path, Bytes()); }
-
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void TVehicleFileBuilder::Save(const std::string& path) const {
+    const std::vector<std::uint8_t> bytes = Bytes();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-std::vector<std::uint8_t> LittleEndianFloat(float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16),
-            static_cast<std::uint8_t>(bits >> 24)};
-}
-
-}  // namespace ombrelux::test
+}  // namespace ombrelux
