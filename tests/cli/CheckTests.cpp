@@ -117,7 +117,7 @@ TEST_F(CheckTest, ErrorsExitWithTwo) {
     ExpectError(RunTool({"check"}), CliInputError, "no file");
     ExpectError(RunTool({"check", Path, "--csv"}), CliInputError, "unknown option");
     Builder.SetCount(1000).Save(Path);
-    ExpectFileError(RunTool({"check", Path}), "malformed");
+    ExpectFileError(RunTool({"check", Path}), "invalid vehicle file " + Path + ": record count 1000 does not fit");
 }
 
 }  // namespace

@@ -42,9 +42,10 @@ void TCliFixture::ExpectError(const TRun& run, int status, const std::string& wh
     EXPECT_TRUE(run.Err.ends_with("\n")) << what;
 }
 
-void TCliFixture::ExpectFileError(const TRun& run, const std::string& what) const {
-    ExpectError(run, CliInputError, what);
-    EXPECT_NE(run.Err.find(Path), std::string::npos) << what << ": " << run.Err;
+void TCliFixture::ExpectFileError(const TRun& run, const std::string& text) const {
+    ExpectError(run, CliInputError, text);
+    EXPECT_NE(run.Err.find(Path), std::string::npos) << text << ": " << run.Err;
+    EXPECT_NE(run.Err.find(text), std::string::npos) << "expected \"" << text << "\" in: " << run.Err;
 }
 
 }  // namespace ombrelux::test

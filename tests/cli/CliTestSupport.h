@@ -36,8 +36,8 @@ protected:
 
     // An error: status, nothing on stdout, one line on stderr.
     static void ExpectError(const TRun& run, int status, const std::string& what);
-    // An input error whose line names the vehicle file.
-    void ExpectFileError(const TRun& run, const std::string& what) const;
+    // An input error whose line names the vehicle file and holds `text`.
+    void ExpectFileError(const TRun& run, const std::string& text) const;
 
     TTempDir Dir;
     const std::string Path = Dir.File("cars.bin");

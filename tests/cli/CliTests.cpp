@@ -134,8 +134,8 @@ TEST_F(CliTest, EmptyTableListsNothingAndHasNoCarToShow) {
     EXPECT_EQ(list.Status, CliSuccess);
     EXPECT_EQ(list.Out, "");
     EXPECT_EQ(RunTool({"list", Path, "--json"}).Out, "[]\n");
-    ExpectFileError(RunTool({"show", Path, "0"}), "show");
-    ExpectFileError(RunTool({"set", Path, "0", "Weight=1"}), "set");
+    ExpectFileError(RunTool({"show", Path, "0"}), "no car with index 0 (the file holds 0 records)");
+    ExpectFileError(RunTool({"set", Path, "0", "Weight=1"}), "no car with index 0 (the file holds 0 records)");
 }
 
 TEST_F(CliTest, ShowListsTheValuesInFieldOrderThenRearThenFrontFlag) {
@@ -267,23 +267,23 @@ TEST_F(CliTest, SetWritesInFieldOrderAndFlagsAsOneByte) {
 TEST_F(CliTest, SetRefusesAnyBadItemAndWritesNothing) {
     Save();
     const Bytes before = File();
-    const std::vector<std::vector<std::string>> cases = {
-        {"Weight=1300", "Weigth=5"},        // unknown field
-        {"weight=1300"},                    // names are case-sensitive
-        {"Weight=1300", "HitPoints=1..2"},  // not a number
-        {"Weight=1300", "HitPoints="},      // empty
-        {"Weight=1300,5"},                  // the comma is never the separator
-        {"Weight=1e39"},                    // beyond float32
-        {"Weight=INF"},                     // not finite
-        {"Weight=1300", "FWDonoff=2"},      // flags take 0 or 1
-        {"Weight=1300", "RWDonoff=yes"},
-        {"Weight=1300", "Weight=1400"},  // the same field twice
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"Weight=1300", "Weigth=5"}, "unknown field \"Weigth\""},
+        {{"weight=1300"}, "unknown field \"weight\""},  // names are case-sensitive
+        {{"Weight=1300", "HitPoints=1..2"}, "HitPoints: '1..2' is not a valid floating point value"},
+        {{"Weight=1300", "HitPoints="}, "HitPoints: '' is not a valid floating point value"},
+        {{"Weight=1300,5"}, "Weight: '1300,5' is not a valid floating point value"},  // "," is never the separator
+        {{"Weight=1e39"}, "Weight: '1e39' is out of the range of a 32-bit floating point value"},
+        {{"Weight=INF"}, "Weight: 'INF' is not a finite number"},
+        {{"Weight=1300", "FWDonoff=2"}, "FWDonoff takes 0 or 1, not \"2\""},
+        {{"Weight=1300", "RWDonoff=yes"}, "RWDonoff takes 0 or 1, not \"yes\""},
+        {{"Weight=1300", "Weight=1400"}, "field Weight is given more than once"},
     };
-    for (const auto& items : cases) {
+    for (const auto& [items, message] : cases) {
         std::vector<std::string> args = {"set", Path, "1"};
         args.insert(args.end(), items.begin(), items.end());
         args.push_back("--backup");
-        ExpectFileError(RunTool(args), items.back());
+        ExpectFileError(RunTool(args), message);
         EXPECT_EQ(File(), before) << items.back();
         EXPECT_FALSE(std::filesystem::exists(BackupPath)) << items.back();
     }
@@ -293,7 +293,8 @@ TEST_F(CliTest, SetDoesNotRewriteAFlagThatWasNotNamed) {
     Builder.SetByte(1, 428, 2);
     Save();
     const Bytes before = File();
-    ExpectFileError(RunTool({"set", Path, "1", "Weight=1300"}), "FWDonoff holds 2");
+    ExpectFileError(RunTool({"set", Path, "1", "Weight=1300"}),
+                    "car 1 holds 2 in FWDonoff, which the save would change; give FWDonoff=0 or FWDonoff=1 as well");
     EXPECT_EQ(File(), before);
 
     EXPECT_EQ(RunTool({"set", Path, "1", "Weight=1389"}).Status, CliSuccess) << "nothing to write";
@@ -311,14 +312,22 @@ TEST_F(CliTest, CarsAreChosenByIndexOrByExactlyOneName) {
     EXPECT_EQ(RunTool({"show", Path, "fordtco"}).Out, RunTool({"show", Path, "0"}).Out);
     EXPECT_EQ(RunTool({"show", Path, "custom"}).Out, RunTool({"show", Path, "002"}).Out);
     const Bytes before = File();
-    for (const std::string car : {"4", "99999999999999999999", "nosuch", "Fordtco", "alfa", ""}) {
-        ExpectFileError(RunTool({"show", Path, car}), "show " + car);
-        ExpectFileError(RunTool({"set", Path, car, "Weight=1300"}), "set " + car);
-        ExpectFileError(RunTool({"copy", Path, car, "0"}), "copy from " + car);
-        ExpectFileError(RunTool({"copy", Path, "0", car}), "copy to " + car);
+    const std::pair<std::string, std::string> cars[] = {
+        {"4", "no car with index 4 (the file holds 4 records)"},
+        {"99999999999999999999", "no car with index 99999999999999999999 (the file holds 4 records)"},
+        {"nosuch", "no car named \"nosuch\""},
+        {"Fordtco", "no car named \"Fordtco\""},
+        {"alfa", "the name \"alfa\" names 2 records (1, 3); give an index"},
+        {"", "no car named \"\""},
+    };
+    for (const auto& [car, message] : cars) {
+        ExpectFileError(RunTool({"show", Path, car}), message);
+        ExpectFileError(RunTool({"set", Path, car, "Weight=1300"}), message);
+        ExpectFileError(RunTool({"copy", Path, car, "0"}), message);
+        ExpectFileError(RunTool({"copy", Path, "0", car}), message);
     }
-    ExpectFileError(RunTool({"copy", Path, "1", "alfa"}), "ambiguous");
-    ExpectFileError(RunTool({"copy", Path, "fordtco", "0"}), "same record");
+    ExpectFileError(RunTool({"copy", Path, "1", "alfa"}), "the name \"alfa\" names 2 records (1, 3); give an index");
+    ExpectFileError(RunTool({"copy", Path, "fordtco", "0"}), "FROM and TO are the same record (index 0)");
     EXPECT_EQ(File(), before);
 }
 
@@ -370,15 +379,17 @@ TEST_F(CliTest, MalformedFilesAreRefusedWithOneLine) {
         const char* What;
         Bytes Contents;
     } cases[] = {
-        {"negative count", withCount(-1)},
-        {"count too big for the file", withCount(1000)},
-        {"huge count", withCount(std::numeric_limits<std::int32_t>::max())},
-        {"last record past the end", cut},
-        {"length below 548", withLength(100)},
-        {"negative length", withLength(-1784)},
-        {"length past the end", withLength(std::numeric_limits<std::int32_t>::max() - 8)},
-        {"truncated header", Bytes{0, 1, 2, 3, 1, 0}},
-        {"empty file", Bytes{}},
+        {"negative record count -1", withCount(-1)},
+        {"record count 1000 does not fit in a file of 3576 bytes", withCount(1000)},
+        {"record count 2147483647 does not fit in a file of 3576 bytes",
+         withCount(std::numeric_limits<std::int32_t>::max())},
+        {"record 1 at offset 1792 reaches past the end of the file (length 1780, file size 3566)", cut},
+        {"record 1 at offset 1792 is too short (length 100, at least 548 needed)", withLength(100)},
+        {"record 1 at offset 1792 is too short (length -1784, at least 548 needed)", withLength(-1784)},
+        {"record 1 at offset 1792 reaches past the end of the file (length 2147483639, file size 3576)",
+         withLength(std::numeric_limits<std::int32_t>::max() - 8)},
+        {"the file is too short for a header (6 bytes)", Bytes{0, 1, 2, 3, 1, 0}},
+        {"the file is too short for a header (0 bytes)", Bytes{}},
     };
     for (const auto& c : cases) {
         test::WriteFileBytes(Path, c.Contents);
@@ -388,7 +399,7 @@ TEST_F(CliTest, MalformedFilesAreRefusedWithOneLine) {
                                                      {"set", Path, "0", "Weight=1300", "--backup"},
                                                      {"copy", Path, "0", "1", "--backup"}}) {
             const TRun run = RunTool(args);
-            ExpectFileError(run, std::string(c.What) + " " + args[0]);
+            ExpectFileError(run, c.What);
             EXPECT_NE(run.Err.find("invalid vehicle file " + Path + ": "), std::string::npos) << c.What << run.Err;
         }
         EXPECT_EQ(File(), c.Contents) << c.What;
@@ -449,8 +460,10 @@ TEST_F(CliTest, CopyRefusesARecordShorterThanTheBody) {
     Builder.AddCar("short", 600);
     Save();
     const Bytes before = File();
-    ExpectFileError(RunTool({"copy", Path, "0", "short", "--backup"}), "to short");
-    ExpectFileError(RunTool({"copy", Path, "short", "0"}), "from short");
+    ExpectFileError(RunTool({"copy", Path, "0", "short", "--backup"}),
+                    "cannot copy: short is shorter than 1784 bytes; nothing was written");
+    ExpectFileError(RunTool({"copy", Path, "short", "0"}),
+                    "cannot copy: short is shorter than 1784 bytes; nothing was written");
     EXPECT_EQ(File(), before);
 }
 

@@ -171,7 +171,8 @@ TEST_F(ExportImportTest, ImportRefusesCarsMissingOrNamedTwiceAndWritesNothing) {
     const std::string tune = Tune("cars.csv");
     WriteText(tune, "name,Weight\r\nfordtco,1\r\nnosuch,2\r\nalfa,3\r\n");
     const TRun run = RunTool({"import", Path, tune, "--backup"});
-    ExpectFileError(run, "missing and ambiguous");
+    ExpectFileError(run, "\"nosuch\" (line 3 of " + Dir.File("cars.csv") + ") names no car; \"alfa\" (line 4 of " +
+                             Dir.File("cars.csv") + ") names 2 records (1, 3); nothing was written");
     EXPECT_NE(run.Err.find("\"nosuch\" (line 3 of " + tune + ") names no car"), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("\"alfa\" (line 4 of " + tune + ") names 2 records (1, 3)"), std::string::npos) << run.Err;
     EXPECT_EQ(File(), before);
@@ -285,11 +286,12 @@ TEST_F(ExportImportTest, ExportJsonListsTheChosenCarsWithAllFields) {
 
 TEST_F(ExportImportTest, ExportRefusesCarsItCannotNameApart) {
     Save();
-    ExpectFileError(RunTool({"export", Path, "0", "fordtco"}), "the same car twice");
-    ExpectFileError(RunTool({"export", Path, "nosuch"}), "no such car");
+    ExpectFileError(RunTool({"export", Path, "0", "fordtco"}), "car 0 is chosen twice");
+    ExpectFileError(RunTool({"export", Path, "nosuch"}), "no car named \"nosuch\"");
     Builder.AddCar("alfa");
     Save();
-    ExpectFileError(RunTool({"export", Path}), "two cars of one name");
+    ExpectFileError(RunTool({"export", Path}),
+                    "records 1 and 3 are both named \"alfa\", and a tune applies by name; choose one of them");
     EXPECT_EQ(RunTool({"export", Path, "0", "3"}).Status, CliSuccess);
 }
 
@@ -400,7 +402,7 @@ TEST_F(ExportImportTest, ErrorLinesCarryTheWholeNameEscaped) {
         const std::string tune = Tune("names." + c.Name);
         WriteText(tune, c.Document);
         const TRun run = RunTool({"import", Path, tune});
-        ExpectFileError(run, c.Name);
+        ExpectFileError(run, "names no car; nothing was written");
         EXPECT_EQ(run.Err, "ombrelux-cli: " + Path + ": \"a\\x00b\\x85c\\x7fd\" (" + c.Place + " of " + tune +
                                ") names no car; nothing was written\n");
     }
