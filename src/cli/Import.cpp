@@ -134,21 +134,14 @@ int ImportCommand(const std::string& path, const std::string& tunePath, bool bac
     if (!session.Editor.BackupPrompt()) return session.Finish(err, false, path + ": nothing was written");
     bool written = true;
     for (const auto& change : changes) {
-        const std::int32_t recordOffset = session.RecordOffset(change.Index);
-        const std::int32_t fieldOffset =
-            session.Editor.FieldOffsets[static_cast<std::size_t>(FieldOffsetIndex(change.Field))];
-        const std::int32_t offset = FieldRecordOffset(change.Field);
-        written = change.Field < ValueFieldCount
-                      ? session.Editor.WriteFloat(recordOffset, fieldOffset, change.After.FloatAt(offset))
-                      : session.Editor.WriteByte(recordOffset, fieldOffset, change.After.ByteAt(offset));
+        // The line shows the record as it was before this field was written.
+        const std::string line = ChangeLine(session, change);
+        written = session.Editor.WriteField(change.Index, change.Field, change.After);
         if (!written) break;
         wrote = true;
-        out << ChangeLine(session, change);
+        out << line;
     }
-    // The writers change the file only: the records are read again so that
-    // the editor holds what the file now holds.
-    const bool reloaded = session.Editor.LoadFile(path);
-    return session.Finish(err, written && reloaded, path + ": the tune was not written whole");
+    return session.Finish(err, written, path + ": the tune was not written whole");
 }
 
 }  // namespace ombrelux

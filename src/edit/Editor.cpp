@@ -67,15 +67,14 @@ TSaveOutcome TEditor::SaveRecord(int index, const TFormContents& form) {
     TSaveOutcome outcome;
     if (!IsValidIndex(index) || !BackupPrompt()) return outcome;
 
-    CarRecord& record = Set.Records[static_cast<std::size_t>(index)];
-    const std::int32_t recordOffset = Set.RecordOffsets[static_cast<std::size_t>(index)];
+    const CarRecord& record = Set.Records[static_cast<std::size_t>(index)];
     for (int row = 0; row < ValueFieldCount; ++row) {
         const TValueField& field = ValueFields[static_cast<std::size_t>(row)];
         const std::string& text = form.Texts[static_cast<std::size_t>(row)];
         if (text == ValueText(field.Class, record.FloatAt(field.RecordOffset), DecimalSeparator)) continue;
-        const float value = StrToFloat32(text, DecimalSeparator);
-        if (!WriteFloat(recordOffset, FieldOffsets[static_cast<std::size_t>(field.OffsetIndex)], value)) return outcome;
-        record.SetFloat(field.RecordOffset, value);
+        CarRecord changed = record;
+        changed.SetFloat(field.RecordOffset, StrToFloat32(text, DecimalSeparator));
+        if (!WriteField(index, row, changed)) return outcome;
         outcome.Written.push_back(row);
     }
     for (int flag : {RWDFlag, FWDFlag}) {
@@ -83,13 +82,32 @@ TSaveOutcome TEditor::SaveRecord(int index, const TFormContents& form) {
         const bool checked = flag == RWDFlag ? form.RWDChecked : form.FWDChecked;
         const std::uint8_t state = checked ? 1 : 0;
         if (state == record.ByteAt(field.RecordOffset)) continue;
-        if (!WriteByte(recordOffset, FieldOffsets[static_cast<std::size_t>(field.OffsetIndex)], state)) return outcome;
-        record.SetByte(field.RecordOffset, state);
+        CarRecord changed = record;
+        changed.SetByte(field.RecordOffset, state);
+        if (!WriteField(index, ValueFieldCount + flag, changed)) return outcome;
         outcome.Written.push_back(ValueFieldCount + flag);
     }
     Dialogs.ShowMessage(TMessageKind::Information, RecordSavedMessage);
     outcome.Saved = true;
     return outcome;
+}
+
+bool TEditor::WriteField(int index, int field, const CarRecord& source) {
+    if (!IsValidIndex(index)) return false;
+    CarRecord& record = Set.Records[static_cast<std::size_t>(index)];
+    const std::int32_t recordOffset = Set.RecordOffsets[static_cast<std::size_t>(index)];
+    const TFieldEntry entry = FieldEntry(field);
+    const std::int32_t fieldOffset = FieldOffsets[static_cast<std::size_t>(entry.OffsetIndex)];
+    if (field < ValueFieldCount) {
+        const float value = source.FloatAt(entry.RecordOffset);
+        if (!WriteFloat(recordOffset, fieldOffset, value)) return false;
+        record.SetFloat(entry.RecordOffset, value);
+    } else {
+        const std::uint8_t value = source.ByteAt(entry.RecordOffset);
+        if (!WriteByte(recordOffset, fieldOffset, value)) return false;
+        record.SetByte(entry.RecordOffset, value);
+    }
+    return true;
 }
 
 bool TEditor::WriteFloat(std::int32_t recordOffset, std::int32_t fieldOffset, float value) {

@@ -53,6 +53,12 @@ public:
     // the rows before it stay written.
     TSaveOutcome SaveRecord(int index, const TFormContents& form);
 
+    // The one way a field is changed: writes field `field` (catalogue
+    // position; 24 RWDonoff, 25 FWDonoff) of record `index` in place with the
+    // bits it has in `source`, and stores them in the record held in memory.
+    // Reports its own failures; memory changes only when the file did.
+    bool WriteField(int index, int field, const CarRecord& source);
+
     // In-place writes at recordOffset + fieldOffset; report their own failures.
     // A write or close that fails puts the earlier bytes back, so the file
     // holds either all of the new bytes or none of them.
