@@ -20,20 +20,8 @@ limit=1.5
 case "$format" in csv | json) ;; *) echo "format must be csv or json, not $format" >&2; exit 2 ;; esac
 case "$cars" in '' | *[!0-9]*) echo "N must be a number of cars, not $cars" >&2; exit 2 ;; esac
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRELUX_BUILD_TESTS=OFF >/dev/null
-fi
-type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
-sanitize=$(sed -n 's/^OMBRELUX_SANITIZE:BOOL=//p' "$build/CMakeCache.txt")
-case "$type" in
-  Release | RelWithDebInfo | MinSizeRel) ;;
-  *) echo "$build is a ${type:-default} build; the benchmark needs an optimised one" >&2; exit 2 ;;
-esac
-if [ "$sanitize" = ON ]; then
-  echo "$build is built with the sanitizers; the benchmark needs a build without them" >&2
-  exit 2
-fi
-cmake --build "$build" --target ombrelux-cli ombrelux-bench-file >/dev/null
+. bench/release-build.sh
+BuildOptimised "$build" ombrelux-cli ombrelux-bench-file
 cli=$build/src/cli/ombrelux-cli
 make_file=$build/bench/ombrelux-bench-file
 

@@ -22,20 +22,8 @@ case "$runs" in '' | *[!0-9]* | 0) echo "N must be a number of starts, not $runs
 
 tools/install-deps.sh xvfb dbus-daemon libxcb1-dev
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRELUX_BUILD_TESTS=OFF >/dev/null
-fi
-type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
-sanitize=$(sed -n 's/^OMBRELUX_SANITIZE:BOOL=//p' "$build/CMakeCache.txt")
-case "$type" in
-  Release | RelWithDebInfo | MinSizeRel) ;;
-  *) echo "$build is a ${type:-default} build; the benchmark needs an optimised one" >&2; exit 2 ;;
-esac
-if [ "$sanitize" = ON ]; then
-  echo "$build is built with the sanitizers; the benchmark needs a build without them" >&2
-  exit 2
-fi
-cmake --build "$build" --target ombrelux ombrelux-bare-window ombrelux-startup-watch >/dev/null
+. bench/release-build.sh
+BuildOptimised "$build" ombrelux ombrelux-bare-window ombrelux-startup-watch
 editor=$build/src/ui/ombrelux
 bare=$build/bench/ombrelux-bare-window
 watch=$build/bench/ombrelux-startup-watch
