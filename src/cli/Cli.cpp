@@ -15,7 +15,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CliCommands.h"
-#include "cli/CliSession.h"
+#include "cli/CliOutput.h"
 #include "data/CarRecord.h"
 #include "data/FieldCatalogue.h"
 #include "edit/Editor.h"
@@ -24,13 +24,15 @@
 #include "platform/Exception.h"
 #include "platform/NumberText.h"
 #include "platform/TextCodec.h"
+#include "tune/TuneImport.h"
+#include "tune/VehicleSession.h"
 
 namespace ombrelux {
 
 namespace {
 
 int ListCommand(const std::string& path, bool json, std::ostream& out) {
-    const TCliSession session(path, false);
+    const TVehicleSession session(path, false, SystemFileSystem());
     const auto& editor = session.Editor;
     if (json) {
         TJson list = TJson::array();
@@ -67,7 +69,7 @@ void PrintField(std::ostream& out, const CarRecord& record, int field) {
 }
 
 int ShowCommand(const std::string& path, const std::string& car, bool json, std::ostream& out) {
-    const TCliSession session(path, false);
+    const TVehicleSession session(path, false, SystemFileSystem());
     const int index = session.FindCar(car);
     const auto& record = session.Record(index);
     const std::array<int, FlagFieldCount> flags{RWDField, FWDField};
@@ -138,7 +140,7 @@ std::vector<TAssignment> ParseAssignments(const std::vector<std::string>& items,
 int SetCommand(const std::string& path, const std::string& car, const std::vector<std::string>& items, bool backup,
                std::ostream& out, std::ostream& err, bool& wrote) {
     const auto assignments = ParseAssignments(items, path);
-    TCliSession session(path, backup);
+    TVehicleSession session(path, backup, SystemFileSystem());
     const int index = session.FindCar(car);
     const CarRecord& record = session.Record(index);
     const TFormContents shown = session.Editor.ShowRecord(index);
@@ -193,12 +195,12 @@ int SetCommand(const std::string& path, const std::string& car, const std::vecto
     wrote = !outcome.Written.empty();
     const CarRecord& saved = session.Record(index);
     for (const int field : outcome.Written) PrintField(out, saved, field);
-    return session.Finish(err, outcome.Saved, path + ": the record was not saved");
+    return FinishSession(session, err, outcome.Saved, path + ": the record was not saved");
 }
 
 int CopyCommand(const std::string& path, const std::string& from, const std::string& to, bool backup,
                 std::ostream& err, bool& wrote) {
-    TCliSession session(path, backup);
+    TVehicleSession session(path, backup, SystemFileSystem());
     const int source = session.FindCar(from);
     const int destination = session.FindCar(to);
     if (source == destination)
@@ -206,7 +208,7 @@ int CopyCommand(const std::string& path, const std::string& from, const std::str
                         path + ": FROM and TO are the same record (index " + std::to_string(source) + ")");
     const bool copied = session.Editor.CopyCommand(source, destination);
     wrote = copied;
-    return session.Finish(err, copied, path + ": the record was not copied");
+    return FinishSession(session, err, copied, path + ": the record was not copied");
 }
 
 }  // namespace
@@ -349,6 +351,9 @@ int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, s
     } catch (const ECliError& error) {
         PrintError(err, error.Message());
         status = error.Status;
+    } catch (const EInputError& error) {
+        PrintError(err, error.Message());
+        status = CliInputError;
     } catch (const std::exception& error) {
         PrintError(err, file + ": " + error.what());
         status = CliInputError;

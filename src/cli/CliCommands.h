@@ -1,7 +1,8 @@
 #pragma once
 
 // The commands of ombrelux-cli that compare, share and check tunes. Each
-// returns the exit status; errors are thrown as ECliError (CliSession.h).
+// returns the exit status; errors are thrown as ECliError (CliOutput.h) or
+// EInputError (tune/TuneText.h).
 
 #include <cstddef>
 #include <iosfwd>
@@ -17,10 +18,6 @@ int DiffCommand(const std::string& oldPath, const std::string& newPath, bool jso
 // (`output` empty or "-"), or to the file `output`.
 int ExportCommand(const std::string& path, const std::vector<std::string>& cars, const std::string& output, bool csv,
                   std::ostream& out);
-
-// The largest tune document import reads: a full export of a file of
-// 100,000 cars takes about a third of it.
-inline constexpr std::size_t MaxTuneDocumentSize = std::size_t{256} * 1024 * 1024;
 
 // Applies the tune document at `tunePath` ("-": `in`) by internal name;
 // `wrote` tells whether a value reached the file.

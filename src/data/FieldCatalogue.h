@@ -44,6 +44,9 @@ extern const std::array<TValueField, ValueFieldCount> ValueFields;
 inline constexpr int RWDFlag = 0;
 inline constexpr int FWDFlag = 1;
 extern const std::array<TFlagField, FlagFieldCount> FlagFields;
+// Their catalogue positions.
+inline constexpr int RWDField = ValueFieldCount + RWDFlag;
+inline constexpr int FWDField = ValueFieldCount + FWDFlag;
 
 // The record offset of every field by its FieldOffsets index: the 24 values
 // in ascending offset, then RWDonoff (547) and FWDonoff (428).

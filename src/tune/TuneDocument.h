@@ -45,7 +45,7 @@ struct TTuneDocument {
 
 // A text that is not a tune document: the place in it ("cars[2].fields.Weight",
 // "line 3, column 2 (Weight)") and what is wrong there. Held with its control
-// characters escaped, as ECliError is, so that what() is the whole text.
+// characters escaped, as EInputError is, so that what() is the whole text.
 class ETuneError : public Exception {
 public:
     ETuneError(const std::string& place, const std::string& problem);

@@ -1,4 +1,4 @@
-#include "cli/TuneDocument.h"
+#include "tune/TuneDocument.h"
 
 #include <bit>
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include <csv.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/CliSession.h"
 #include "platform/NumberText.h"
+#include "tune/TuneText.h"
 
 namespace ombrelux {
 

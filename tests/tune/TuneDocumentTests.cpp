@@ -1,4 +1,4 @@
-#include "cli/TuneDocument.h"
+#include "tune/TuneDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,69 @@
+#include "cli/CliOutput.h"
+
+#include <ostream>
+
+#include "cli/Cli.h"
+#include "edit/ValueText.h"
+#include "platform/NumberText.h"
+
+namespace ombrelux {
+
+void PrintError(std::ostream& err, std::string_view message) {
+    err << ProgramName << ": " << EscapeControls(message) << '\n';
+}
+
+std::string_view ClassName(TFieldClass fieldClass) {
+    return fieldClass == TFieldClass::Integer ? "integer" : "decimal";
+}
+
+void WriteJson(std::ostream& out, const TJson& json) { out << JsonText(json) << '\n'; }
+
+std::string FieldText(const CarRecord& record, int field) {
+    if (field >= ValueFieldCount) return record.ByteAt(FieldRecordOffset(field)) == 1 ? "checked" : "unchecked";
+    const auto& entry = ValueFields[static_cast<std::size_t>(field)];
+    return ValueText(entry.Class, record.FloatAt(entry.RecordOffset), Separator);
+}
+
+std::string FieldValueText(const CarRecord& record, int field) {
+    if (field >= ValueFieldCount) return std::to_string(record.ByteAt(FieldRecordOffset(field)));
+    return ShortestFloat32Text(record.FloatAt(FieldRecordOffset(field)));
+}
+
+std::string FieldChangeText(const CarRecord& before, const CarRecord& after, int field) {
+    std::string oldText = FieldText(before, field);
+    std::string newText = FieldText(after, field);
+    std::string oldValue = FieldValueText(before, field);
+    std::string newValue = FieldValueText(after, field);
+    if (field < ValueFieldCount) {
+        const std::int32_t offset = FieldRecordOffset(field);
+        const std::string oldBits = " (" + Float32BitsHex(before.FloatAt(offset)) + ")";
+        const std::string newBits = " (" + Float32BitsHex(after.FloatAt(offset)) + ")";
+        if (oldText == newText) {
+            oldText += oldBits;
+            newText += newBits;
+        }
+        if (oldValue == newValue) {
+            oldValue += oldBits;
+            newValue += newBits;
+        }
+    }
+    return std::string(FieldName(field)) + '\t' + oldText + " -> " + newText + '\t' + oldValue + " -> " + newValue;
+}
+
+TJson FieldStateJson(const CarRecord& record, int field) {
+    if (field >= ValueFieldCount) {
+        const std::uint8_t byte = record.ByteAt(FieldRecordOffset(field));
+        return {{"checked", byte == 1}, {"value", byte}, {"bits", HexByte(byte)}};
+    }
+    const float value = record.FloatAt(FieldRecordOffset(field));
+    return {{"text", FieldText(record, field)}, {"value", ValueJson(value)}, {"bits", Float32BitsHex(value)}};
+}
+
+int FinishSession(const TVehicleSession& session, std::ostream& err, bool succeeded, const std::string& fallback) {
+    const auto errors = session.Errors();
+    for (const auto& message : errors) PrintError(err, message);
+    if (errors.empty() && !succeeded) PrintError(err, fallback);
+    return errors.empty() && succeeded ? CliSuccess : CliInputError;
+}
+
+}  // namespace ombrelux

@@ -1,0 +1,23 @@
+#pragma once
+
+// A tune document taken from the cars of a vehicle file.
+
+#include <string>
+#include <vector>
+
+#include "tune/TuneDocument.h"
+#include "tune/VehicleSession.h"
+
+namespace ombrelux {
+
+// The cars at `indices` as the file holds them: every value by its bits,
+// each flag byte. Import finds the cars by name, so a car chosen twice or two
+// cars of one name throw EInputError.
+TTuneDocument ExportTune(const TVehicleSession& session, const std::vector<int>& indices);
+
+// Writes `text` to `output` through the session's file system; a failed write
+// never leaves half a document under the output's name. The vehicle file and
+// its backup are refused as the output.
+void WriteTuneFile(const TVehicleSession& session, const std::string& output, const std::string& text);
+
+}  // namespace ombrelux

@@ -1,0 +1,55 @@
+#pragma once
+
+// A tune document applied to a vehicle file by name.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/CarRecord.h"
+#include "platform/FileSystem.h"
+#include "tune/TuneDocument.h"
+#include "tune/VehicleSession.h"
+
+namespace ombrelux {
+
+// The largest tune document read: a full export of a file of 100,000 cars
+// takes about a third of it.
+inline constexpr std::size_t MaxTuneDocumentSize = std::size_t{256} * 1024 * 1024;
+
+// The document in `text`, read from `source` (named in the messages); a text
+// of more than MaxTuneDocumentSize bytes or one that is no tune document
+// throws EInputError.
+TTuneDocument ParseTuneText(std::string_view text, const std::string& source);
+// The same of the file at `path` (a file, or a pipe read to its end).
+TTuneDocument ReadTuneFile(TFileSystem& files, const std::string& path);
+
+// One field whose stored bits differ from the tune's: the record as it would
+// be with only this field changed.
+struct TTuneChange {
+    int Index;
+    int Field;
+    CarRecord After;
+};
+
+// The changes the tune makes, car by car in the order of the document, each
+// car's in field order. Every car of the tune must name exactly one record;
+// else EInputError lists every one that does not, and nothing is to be written.
+std::vector<TTuneChange> PlanTune(const TVehicleSession& session, const TTuneDocument& document,
+                                  const std::string& source);
+
+enum class TApplyOutcome {
+    Written,       // every change
+    NoBackup,      // the backup was asked for and could not be made; nothing was written
+    WriteFailed,   // the changes before the failed one were written
+};
+
+// Offers the backup, then writes the changes in order through the editor;
+// `written` hears of each as it reaches the file, with the record as it was
+// before. Stops at the first failure, which the editor has reported.
+TApplyOutcome ApplyTune(TVehicleSession& session, const std::vector<TTuneChange>& changes,
+               const std::function<void(const TTuneChange& change, const CarRecord& before)>& written);
+
+}  // namespace ombrelux

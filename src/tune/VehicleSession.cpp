@@ -1,0 +1,77 @@
+#include "tune/VehicleSession.h"
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
+#include "data/Messages.h"
+#include "platform/TextCodec.h"
+#include "tune/TuneText.h"
+
+namespace ombrelux {
+
+void TSessionDialogs::ShowFileError(const std::string& text, const std::string& reason) {
+    Messages.push_back({TMessageKind::Error, WithReason(text, reason)});
+}
+
+std::vector<std::string> TSessionDialogs::Errors() const {
+    std::vector<std::string> errors;
+    for (const auto& [kind, message] : Messages) {
+        if (kind != TMessageKind::Error) continue;
+        if (std::find(errors.begin(), errors.end(), message) == errors.end()) errors.push_back(message);
+    }
+    return errors;
+}
+
+TVehicleSession::TVehicleSession(const std::string& path, bool backup, TFileSystem& files)
+    : Path(path), Files(files), Dialogs(backup), Editor(Dialogs, files) {
+    Editor.DecimalSeparator = Separator;
+    if (!Editor.OpenFile(path)) {
+        const auto errors = Errors();
+        throw EInputError(errors.empty() ? OpenForReadingFailedMessage(path) : errors.front());
+    }
+    if (backup && Editor.BackupName == Editor.FileName) throw EInputError(BackupIsTheFileMessage(Editor.BackupName));
+}
+
+std::vector<std::string> TVehicleSession::Errors() const {
+    std::vector<std::string> errors = Dialogs.Errors();
+    for (auto& message : errors) message = NamingFile(Path, message);
+    return errors;
+}
+
+std::string TVehicleSession::Name(int index) const { return Windows1250ToUtf8(Record(index).InternalName()); }
+
+std::vector<int> TVehicleSession::RecordsNamed(const std::string& name) const {
+    if (!RecordsByName) {
+        RecordsByName.emplace();
+        RecordsByName->reserve(static_cast<std::size_t>(Editor.RecordCount()));
+        for (std::int32_t i = 0; i < Editor.RecordCount(); ++i) (*RecordsByName)[Name(i)].push_back(i);
+    }
+    const auto found = RecordsByName->find(name);
+    return found == RecordsByName->end() ? std::vector<int>() : found->second;
+}
+
+int TVehicleSession::FindCar(const std::string& car) const {
+    const std::int32_t count = Editor.RecordCount();
+    const bool digits =
+        !car.empty() && std::all_of(car.begin(), car.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits) {
+        std::int64_t index = 0;
+        const auto [end, error] = std::from_chars(car.data(), car.data() + car.size(), index);
+        if (error != std::errc() || end != car.data() + car.size() || index >= count)
+            throw EInputError(Path + ": no car with index " + car + " (the file holds " + Plural(count, "record") + ")");
+        return static_cast<int>(index);
+    }
+    const std::vector<int> matches = RecordsNamed(car);
+    if (matches.empty()) throw EInputError(Path + ": no car named \"" + car + "\"");
+    if (matches.size() > 1) {
+        std::string indices;
+        for (const int i : matches) indices += (indices.empty() ? "" : ", ") + std::to_string(i);
+        throw EInputError(Path + ": the name \"" + car + "\" names " +
+                          Plural(static_cast<std::int64_t>(matches.size()), "record") + " (" + indices +
+                          "); give an index");
+    }
+    return matches.front();
+}
+
+}  // namespace ombrelux
