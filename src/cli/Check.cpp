@@ -11,8 +11,8 @@
 
 namespace ombrelux {
 
-int CheckCommand(const std::string& path, bool json, std::ostream& out) {
-    const TVehicleSession session(path, false, SystemFileSystem());
+int CheckCommand(const std::string& path, bool json, std::ostream& out, TFileSystem& files) {
+    const TVehicleSession session(path, false, files);
     const std::vector<TValueWarning> warnings = CheckValues(session.Editor.Records());
     if (json) {
         TJson list = TJson::array();

@@ -31,8 +31,8 @@ namespace ombrelux {
 
 namespace {
 
-int ListCommand(const std::string& path, bool json, std::ostream& out) {
-    const TVehicleSession session(path, false, SystemFileSystem());
+int ListCommand(const std::string& path, bool json, std::ostream& out, TFileSystem& files) {
+    const TVehicleSession session(path, false, files);
     const auto& editor = session.Editor;
     if (json) {
         TJson list = TJson::array();
@@ -68,8 +68,9 @@ void PrintField(std::ostream& out, const CarRecord& record, int field) {
     out << '\n';
 }
 
-int ShowCommand(const std::string& path, const std::string& car, bool json, std::ostream& out) {
-    const TVehicleSession session(path, false, SystemFileSystem());
+int ShowCommand(const std::string& path, const std::string& car, bool json, std::ostream& out,
+                TFileSystem& files) {
+    const TVehicleSession session(path, false, files);
     const int index = session.FindCar(car);
     const auto& record = session.Record(index);
     const std::array<int, FlagFieldCount> flags{RWDField, FWDField};
@@ -138,9 +139,9 @@ std::vector<TAssignment> ParseAssignments(const std::vector<std::string>& items,
 // editor writes every field whose text is not its display text. Every text
 // is checked before the editor is asked to write anything.
 int SetCommand(const std::string& path, const std::string& car, const std::vector<std::string>& items, bool backup,
-               std::ostream& out, std::ostream& err, bool& wrote) {
+               std::ostream& out, std::ostream& err, TFileSystem& files, bool& wrote) {
     const auto assignments = ParseAssignments(items, path);
-    TVehicleSession session(path, backup, SystemFileSystem());
+    TVehicleSession session(path, backup, files);
     const int index = session.FindCar(car);
     const CarRecord& record = session.Record(index);
     const TFormContents shown = session.Editor.ShowRecord(index);
@@ -199,8 +200,8 @@ int SetCommand(const std::string& path, const std::string& car, const std::vecto
 }
 
 int CopyCommand(const std::string& path, const std::string& from, const std::string& to, bool backup,
-                std::ostream& err, bool& wrote) {
-    TVehicleSession session(path, backup, SystemFileSystem());
+                std::ostream& err, TFileSystem& files, bool& wrote) {
+    TVehicleSession session(path, backup, files);
     const int source = session.FindCar(from);
     const int destination = session.FindCar(to);
     if (source == destination)
@@ -218,7 +219,8 @@ int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
     return RunCli(std::move(args), empty, out, err);
 }
 
-int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, std::ostream& err) {
+int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
+           TFileSystem& files) {
     CLI::App app{"Lists, shows, changes, compares, exports, imports and checks the car values of a vehicle file.",
                  ProgramName};
     app.set_version_flag("--version", std::string(ProgramName) + " " + OMBRELUX_VERSION);
@@ -333,21 +335,21 @@ int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, s
     bool wrote = false;
     try {
         if (list->parsed())
-            status = ListCommand(file, json, out);
+            status = ListCommand(file, json, out, files);
         else if (show->parsed())
-            status = ShowCommand(file, car, json, out);
+            status = ShowCommand(file, car, json, out, files);
         else if (set->parsed())
-            status = SetCommand(file, car, items, backup, out, err, wrote);
+            status = SetCommand(file, car, items, backup, out, err, files, wrote);
         else if (copy->parsed())
-            status = CopyCommand(file, from, to, backup, err, wrote);
+            status = CopyCommand(file, from, to, backup, err, files, wrote);
         else if (diff->parsed())
-            status = DiffCommand(file, other, json, out);
+            status = DiffCommand(file, other, json, out, files);
         else if (exportTune->parsed())
-            status = ExportCommand(file, items, output, csv, out);
+            status = ExportCommand(file, items, output, csv, out, files);
         else if (importTune->parsed())
-            status = ImportCommand(file, other, backup, dryRun, in, out, err, wrote);
+            status = ImportCommand(file, other, backup, dryRun, in, out, err, files, wrote);
         else
-            status = CheckCommand(file, json, out);
+            status = CheckCommand(file, json, out, files);
     } catch (const ECliError& error) {
         PrintError(err, error.Message());
         status = error.Status;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
+
 namespace ombrelux {
 
 // Exit statuses of ombrelux-cli.
@@ -16,9 +18,10 @@ inline constexpr int CliFindings = 1;
 
 // Runs ombrelux-cli on `args` (the arguments after the program name): a tune
 // given as "-" is read from `in`, the results go to `out`, every error as one
-// line to `err`. Numbers are written with "." whatever the locale of either
-// stream. Returns the exit status.
-int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, std::ostream& err);
+// line to `err`; every file is reached through `files`. Numbers are written
+// with "." whatever the locale of either stream. Returns the exit status.
+int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
+           TFileSystem& files = SystemFileSystem());
 // The same with an empty standard input.
 int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err);
 

@@ -85,9 +85,10 @@ void WriteJsonDiff(const TFileDiff& diff, const TVehicleSession& oldFile, const 
 
 }  // namespace
 
-int DiffCommand(const std::string& oldPath, const std::string& newPath, bool json, std::ostream& out) {
-    const TVehicleSession oldFile(oldPath, false, SystemFileSystem());
-    const TVehicleSession newFile(newPath, false, SystemFileSystem());
+int DiffCommand(const std::string& oldPath, const std::string& newPath, bool json, std::ostream& out,
+                TFileSystem& files) {
+    const TVehicleSession oldFile(oldPath, false, files);
+    const TVehicleSession newFile(newPath, false, files);
     const TFileDiff diff = CompareVehicleFiles(oldFile, newFile);
     if (json)
         WriteJsonDiff(diff, oldFile, newFile, out);

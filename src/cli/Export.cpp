@@ -12,8 +12,8 @@
 namespace ombrelux {
 
 int ExportCommand(const std::string& path, const std::vector<std::string>& cars, const std::string& output, bool csv,
-                  std::ostream& out) {
-    const TVehicleSession session(path, false, SystemFileSystem());
+                  std::ostream& out, TFileSystem& files) {
+    const TVehicleSession session(path, false, files);
     std::vector<int> indices;
     if (cars.empty()) {
         for (int index = 0; index < session.Editor.RecordCount(); ++index) indices.push_back(index);

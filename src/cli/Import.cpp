@@ -32,11 +32,11 @@ std::string ChangeLine(const TVehicleSession& session, const TTuneChange& change
 }  // namespace
 
 int ImportCommand(const std::string& path, const std::string& tunePath, bool backup, bool dryRun, std::istream& in,
-                  std::ostream& out, std::ostream& err, bool& wrote) {
+                  std::ostream& out, std::ostream& err, TFileSystem& files, bool& wrote) {
     const TTuneDocument document = tunePath == StandardStream
                                        ? ParseTuneText(ReadStandardInput(in), tunePath)
-                                       : ReadTuneFile(SystemFileSystem(), tunePath);
-    TVehicleSession session(path, backup, SystemFileSystem());
+                                       : ReadTuneFile(files, tunePath);
+    TVehicleSession session(path, backup, files);
     const std::vector<TTuneChange> changes = PlanTune(session, document, tunePath);
     if (dryRun) {
         for (const auto& change : changes) out << ChangeLine(session, change, session.Record(change.Index));
