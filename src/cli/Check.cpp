@@ -1,20 +1,27 @@
 // ombrelux-cli check: the value warnings, as text or JSON.
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "cli/Cli.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "tune/ValueCheck.h"
 
 namespace ombrelux {
 
-int CheckCommand(const std::string& path, bool json, std::ostream& out, TFileSystem& files) {
-    const TVehicleSession session(path, false, files);
+namespace {
+
+struct TCheckOptions {
+    std::string File;
+    bool Json = false;
+};
+
+int CheckCommand(const TCheckOptions& options, TCliRun& run) {
+    const TVehicleSession session(options.File, false, run.Files);
     const std::vector<TValueWarning> warnings = CheckValues(session.Editor.Records());
-    if (json) {
+    if (options.Json) {
         TJson list = TJson::array();
         for (const auto& warning : warnings) {
             TJson fields = TJson::array();
@@ -26,17 +33,27 @@ int CheckCommand(const std::string& path, bool json, std::ostream& out, TFileSys
                             {"fields", std::move(fields)},
                             {"message", warning.Message}});
         }
-        WriteJson(out, list);
+        WriteJson(run.Out, list);
     } else {
         for (const auto& warning : warnings) {
             std::string fields;
             for (const int field : warning.Fields)
                 fields += (fields.empty() ? "" : ",") + std::string(FieldName(field));
-            out << std::to_string(warning.Index) << '\t' << EscapeControls(session.ListText(warning.Index)) << '\t'
+            run.Out << std::to_string(warning.Index) << '\t' << EscapeControls(session.ListText(warning.Index)) << '\t'
                 << fields << '\t' << warning.Message << '\n';
         }
     }
     return warnings.empty() ? CliSuccess : CliFindings;
+}
+
+}  // namespace
+
+void AddCheckCommand(CLI::App& app, TCliRun& run) {
+    auto options = std::make_shared<TCheckOptions>();
+    CLI::App* command = AddCommand(app, "check", "Warnings about values the game is unlikely to take; writes nothing");
+    AddFileArgument(command, options->File);
+    command->add_flag("--json", options->Json, "a JSON array of the warnings");
+    OnParsed(command, run, options, CheckCommand);
 }
 
 }  // namespace ombrelux

@@ -1,33 +1,58 @@
 #pragma once
 
-// The commands of ombrelux-cli that compare, share and check tunes. Each
-// returns the exit status; errors are thrown as ECliError (CliOutput.h) or
-// EInputError (tune/TuneText.h).
+// The commands of ombrelux-cli. Each adds itself to the application with
+// its own options and a callback that runs it when it is the command given.
+// Errors are thrown as ECliError (CliOutput.h) or EInputError (tune/TuneText.h).
 
-#include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include <CLI/CLI.hpp>
+
+#include "cli/Cli.h"
 #include "platform/FileSystem.h"
 
 namespace ombrelux {
 
-// Compares two vehicle files record by record, by index.
-int DiffCommand(const std::string& oldPath, const std::string& newPath, bool json, std::ostream& out,
-                TFileSystem& files);
+// What the command given shares with the run that parsed it.
+struct TCliRun {
+    std::istream& In;
+    std::ostream& Out;
+    std::ostream& Err;
+    TFileSystem& Files;
+    std::string File;         // the command's vehicle file, named in front of an unforeseen error
+    bool Wrote = false;       // a value reached the file
+    int Status = CliSuccess;
+};
 
-// The tune document of the chosen cars (all when none is named) to `out`
-// (`output` empty or "-"), or to the file `output`.
-int ExportCommand(const std::string& path, const std::vector<std::string>& cars, const std::string& output, bool csv,
-                  std::ostream& out, TFileSystem& files);
+using TAddCommand = void (*)(CLI::App& app, TCliRun& run);
 
-// Applies the tune document at `tunePath` ("-": `in`) by internal name;
-// `wrote` tells whether a value reached the file.
-int ImportCommand(const std::string& path, const std::string& tunePath, bool backup, bool dryRun, std::istream& in,
-                  std::ostream& out, std::ostream& err, TFileSystem& files, bool& wrote);
+void AddListCommand(CLI::App& app, TCliRun& run);
+void AddShowCommand(CLI::App& app, TCliRun& run);
+void AddSetCommand(CLI::App& app, TCliRun& run);
+void AddCopyCommand(CLI::App& app, TCliRun& run);
+void AddDiffCommand(CLI::App& app, TCliRun& run);
+void AddExportCommand(CLI::App& app, TCliRun& run);
+void AddImportCommand(CLI::App& app, TCliRun& run);
+void AddCheckCommand(CLI::App& app, TCliRun& run);
 
-// Warnings about values the game is unlikely to take; never writes.
-int CheckCommand(const std::string& path, bool json, std::ostream& out, TFileSystem& files);
+// A command of the "Commands" group of the help.
+CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description);
+// The required arguments every command words alike.
+void AddFileArgument(CLI::App* command, std::string& file);
+void AddCarArgument(CLI::App* command, const std::string& name, std::string& car);
+void AddBackupFlag(CLI::App* command, bool& backup);
+
+// Runs `body` on the options once the command is parsed; its result is the
+// exit status.
+template <class TOptions>
+void OnParsed(CLI::App* command, TCliRun& run, std::shared_ptr<TOptions> options,
+              int (*body)(const TOptions& options, TCliRun& run)) {
+    command->callback([&run, options, body] {
+        if constexpr (requires { options->File; }) run.File = options->File;
+        run.Status = body(*options, run);
+    });
+}
 
 }  // namespace ombrelux

@@ -12,10 +12,6 @@ void PrintError(std::ostream& err, std::string_view message) {
     err << ProgramName << ": " << EscapeControls(message) << '\n';
 }
 
-std::string_view ClassName(TFieldClass fieldClass) {
-    return fieldClass == TFieldClass::Integer ? "integer" : "decimal";
-}
-
 void WriteJson(std::ostream& out, const TJson& json) { out << JsonText(json) << '\n'; }
 
 std::string FieldText(const CarRecord& record, int field) {
@@ -57,6 +53,15 @@ TJson FieldStateJson(const CarRecord& record, int field) {
     }
     const float value = record.FloatAt(FieldRecordOffset(field));
     return {{"text", FieldText(record, field)}, {"value", ValueJson(value)}, {"bits", Float32BitsHex(value)}};
+}
+
+std::string_view FieldClassName(int field) {
+    if (field >= ValueFieldCount) return "flag";
+    return ValueFields[static_cast<std::size_t>(field)].Class == TFieldClass::Integer ? "integer" : "decimal";
+}
+
+void PrintField(std::ostream& out, const CarRecord& record, int field) {
+    out << FieldName(field) << '\t' << FieldText(record, field) << '\t' << FieldValueText(record, field) << '\n';
 }
 
 int FinishSession(const TVehicleSession& session, std::ostream& err, bool succeeded, const std::string& fallback) {

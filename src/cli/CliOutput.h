@@ -29,7 +29,6 @@ public:
 };
 
 void PrintError(std::ostream& err, std::string_view message);
-std::string_view ClassName(TFieldClass fieldClass);
 void WriteJson(std::ostream& out, const TJson& json);  // JsonText and a line end
 
 // A field's stored value as the display text ("." separator) and as the
@@ -43,6 +42,11 @@ std::string FieldValueText(const CarRecord& record, int field);
 std::string FieldChangeText(const CarRecord& before, const CarRecord& after, int field);
 // A field's stored value as show --json gives it: text (or checked), value, bits.
 TJson FieldStateJson(const CarRecord& record, int field);
+// "integer", "decimal" or "flag".
+std::string_view FieldClassName(int field);
+// The line of a field as show and set print it: name, display text, then the
+// shortest decimal of the stored float32, or the flag byte.
+void PrintField(std::ostream& out, const CarRecord& record, int field);
 
 // Reports what the session's editor reported; `fallback` when it failed
 // silently. The exit status.

@@ -1,9 +1,9 @@
 // ombrelux-cli diff: the differences of two vehicle files, as text or JSON.
 
+#include <memory>
 #include <ostream>
 #include <string>
 
-#include "cli/Cli.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "tune/FileDiff.h"
@@ -62,10 +62,9 @@ void WriteJsonDiff(const TFileDiff& diff, const TVehicleSession& oldFile, const 
         if (record.InOld && record.InNew) {
             TJson fields = TJson::array();
             for (const int field : record.Fields) {
-                const bool flag = field >= ValueFieldCount;
                 fields.push_back(
                     {{"name", FieldName(field)},
-                     {"class", flag ? "flag" : ClassName(ValueFields[static_cast<std::size_t>(field)].Class)},
+                     {"class", FieldClassName(field)},
                      {"old", FieldStateJson(oldFile.Record(record.Index), field)},
                      {"new", FieldStateJson(newFile.Record(record.Index), field)}});
             }
@@ -83,18 +82,33 @@ void WriteJsonDiff(const TFileDiff& diff, const TVehicleSession& oldFile, const 
     WriteJson(out, json);
 }
 
+struct TDiffOptions {
+    std::string File;  // OLD
+    std::string New;
+    bool Json = false;
+};
+
+int DiffCommand(const TDiffOptions& options, TCliRun& run) {
+    const TVehicleSession oldFile(options.File, false, run.Files);
+    const TVehicleSession newFile(options.New, false, run.Files);
+    const TFileDiff diff = CompareVehicleFiles(oldFile, newFile);
+    if (options.Json)
+        WriteJsonDiff(diff, oldFile, newFile, run.Out);
+    else
+        WriteText(diff, oldFile, newFile, run.Out);
+    return diff.Same() ? CliSuccess : CliFindings;
+}
+
 }  // namespace
 
-int DiffCommand(const std::string& oldPath, const std::string& newPath, bool json, std::ostream& out,
-                TFileSystem& files) {
-    const TVehicleSession oldFile(oldPath, false, files);
-    const TVehicleSession newFile(newPath, false, files);
-    const TFileDiff diff = CompareVehicleFiles(oldFile, newFile);
-    if (json)
-        WriteJsonDiff(diff, oldFile, newFile, out);
-    else
-        WriteText(diff, oldFile, newFile, out);
-    return diff.Same() ? CliSuccess : CliFindings;
+void AddDiffCommand(CLI::App& app, TCliRun& run) {
+    auto options = std::make_shared<TDiffOptions>();
+    CLI::App* command =
+        AddCommand(app, "diff", "Every value, flag and byte in which two vehicle files differ, record by record");
+    command->add_option("OLD", options->File, "vehicle file, for example the .bak file")->required();
+    command->add_option("NEW", options->New, "vehicle file")->required();
+    command->add_flag("--json", options->Json, "a JSON object with the records that differ");
+    OnParsed(command, run, options, DiffCommand);
 }
 
 }  // namespace ombrelux

@@ -1,11 +1,11 @@
 // ombrelux-cli import: a tune document applied by name, each change printed.
 
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "cli/Cli.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "tune/TuneImport.h"
@@ -29,26 +29,48 @@ std::string ChangeLine(const TVehicleSession& session, const TTuneChange& change
            FieldChangeText(before, change.After, change.Field) + '\n';
 }
 
-}  // namespace
+struct TImportOptions {
+    std::string File;
+    std::string Tune;  // "-": the standard input
+    bool Backup = false;
+    bool DryRun = false;
+};
 
-int ImportCommand(const std::string& path, const std::string& tunePath, bool backup, bool dryRun, std::istream& in,
-                  std::ostream& out, std::ostream& err, TFileSystem& files, bool& wrote) {
-    const TTuneDocument document = tunePath == StandardStream
-                                       ? ParseTuneText(ReadStandardInput(in), tunePath)
-                                       : ReadTuneFile(files, tunePath);
-    TVehicleSession session(path, backup, files);
-    const std::vector<TTuneChange> changes = PlanTune(session, document, tunePath);
-    if (dryRun) {
-        for (const auto& change : changes) out << ChangeLine(session, change, session.Record(change.Index));
+int ImportCommand(const TImportOptions& options, TCliRun& run) {
+    const std::string& path = options.File;
+    const TTuneDocument document = options.Tune == StandardStream
+                                       ? ParseTuneText(ReadStandardInput(run.In), options.Tune)
+                                       : ReadTuneFile(run.Files, options.Tune);
+    TVehicleSession session(path, options.Backup, run.Files);
+    const std::vector<TTuneChange> changes = PlanTune(session, document, options.Tune);
+    if (options.DryRun) {
+        for (const auto& change : changes) run.Out << ChangeLine(session, change, session.Record(change.Index));
         return CliSuccess;
     }
     if (changes.empty()) return CliSuccess;
     const TApplyOutcome outcome = ApplyTune(session, changes, [&](const TTuneChange& change, const CarRecord& before) {
-        wrote = true;
-        out << ChangeLine(session, change, before);
+        run.Wrote = true;
+        run.Out << ChangeLine(session, change, before);
     });
-    if (outcome == TApplyOutcome::NoBackup) return FinishSession(session, err, false, path + ": nothing was written");
-    return FinishSession(session, err, outcome == TApplyOutcome::Written, path + ": the tune was not written whole");
+    if (outcome == TApplyOutcome::NoBackup) return FinishSession(session, run.Err, false, path + ": nothing was written");
+    return FinishSession(session, run.Err, outcome == TApplyOutcome::Written, path + ": the tune was not written whole");
+}
+
+}  // namespace
+
+void AddImportCommand(CLI::App& app, TCliRun& run) {
+    auto options = std::make_shared<TImportOptions>();
+    CLI::App* command =
+        AddCommand(app, "import", "Writes the values of a tune document into the cars of the same name");
+    AddFileArgument(command, options->File);
+    command
+        ->add_option("TUNE", options->Tune,
+                     "tune document, JSON or CSV, as export writes it; \"-\" reads the standard input; at most " +
+                         std::to_string(MaxTuneDocumentSize / (1024 * 1024)) + " MiB")
+        ->required();
+    AddBackupFlag(command, options->Backup);
+    command->add_flag("--dry-run", options->DryRun, "print what would change and write nothing");
+    OnParsed(command, run, options, ImportCommand);
 }
 
 }  // namespace ombrelux

@@ -1,0 +1,90 @@
+// ombrelux-cli list and show: what a file holds.
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "cli/CliCommands.h"
+#include "cli/CliOutput.h"
+#include "data/FieldCatalogue.h"
+
+namespace ombrelux {
+
+namespace {
+
+struct TListOptions {
+    std::string File;
+    bool Json = false;
+};
+
+int ListCommand(const TListOptions& options, TCliRun& run) {
+    const TVehicleSession session(options.File, false, run.Files);
+    const std::int32_t count = session.Editor.RecordCount();
+    if (options.Json) {
+        TJson list = TJson::array();
+        for (std::int32_t i = 0; i < count; ++i)
+            list.push_back({{"index", i},
+                            {"offset", session.RecordOffset(i)},
+                            {"length", session.Record(i).RecordLength()},
+                            {"name", session.Name(i)},
+                            {"text", session.ListText(i)}});
+        WriteJson(run.Out, list);
+        return CliSuccess;
+    }
+    for (std::int32_t i = 0; i < count; ++i)
+        run.Out << std::to_string(i) << '\t' << std::to_string(session.RecordOffset(i)) << '\t'
+                << EscapeControls(session.ListText(i)) << '\n';
+    return CliSuccess;
+}
+
+struct TShowOptions {
+    std::string File;
+    std::string Car;
+    bool Json = false;
+};
+
+int ShowCommand(const TShowOptions& options, TCliRun& run) {
+    const TVehicleSession session(options.File, false, run.Files);
+    const int index = session.FindCar(options.Car);
+    const CarRecord& record = session.Record(index);
+    if (!options.Json) {
+        for (int field = 0; field < FieldCount; ++field) PrintField(run.Out, record, field);
+        return CliSuccess;
+    }
+    TJson fields = TJson::array();
+    for (int field = 0; field < FieldCount; ++field) {
+        TJson entry = {{"name", FieldName(field)},
+                       {"offset", session.FileOffset(index, field)},
+                       {"class", FieldClassName(field)}};
+        entry.update(FieldStateJson(record, field));
+        fields.push_back(std::move(entry));
+    }
+    WriteJson(run.Out, {{"index", index},
+                        {"offset", session.RecordOffset(index)},
+                        {"name", session.Name(index)},
+                        {"text", session.ListText(index)},
+                        {"fields", std::move(fields)}});
+    return CliSuccess;
+}
+
+}  // namespace
+
+void AddListCommand(CLI::App& app, TCliRun& run) {
+    auto options = std::make_shared<TListOptions>();
+    CLI::App* command = AddCommand(app, "list", "One line per record: index, file offset, list text");
+    AddFileArgument(command, options->File);
+    command->add_flag("--json", options->Json, "a JSON array of {index, offset, length, name, text}");
+    OnParsed(command, run, options, ListCommand);
+}
+
+void AddShowCommand(CLI::App& app, TCliRun& run) {
+    auto options = std::make_shared<TShowOptions>();
+    CLI::App* command =
+        AddCommand(app, "show", "The 24 values and the 2 drive flags of a car: field, display text, value");
+    AddFileArgument(command, options->File);
+    AddCarArgument(command, "CAR", options->Car);
+    command->add_flag("--json", options->Json, "a JSON object with the fields");
+    OnParsed(command, run, options, ShowCommand);
+}
+
+}  // namespace ombrelux

@@ -1,0 +1,165 @@
+// ombrelux-cli set and copy: the editor's save and copy on a file.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/CliCommands.h"
+#include "cli/CliOutput.h"
+#include "data/FieldCatalogue.h"
+#include "edit/ValueText.h"
+#include "platform/NumberText.h"
+
+namespace ombrelux {
+
+namespace {
+
+struct TAssignment {
+    int Field;
+    std::string Text;
+};
+
+// FIELD=TEXT items: the form is a usage error, the names and flag values are
+// input errors. Needs no file, so it runs before the file is opened.
+std::vector<TAssignment> ParseAssignments(const std::vector<std::string>& items, const std::string& path) {
+    std::vector<TAssignment> assignments;
+    for (const auto& item : items) {
+        const auto equals = item.find('=');
+        if (equals == std::string::npos || equals == 0)
+            throw ECliError(CliUsageError, "expected FIELD=TEXT, not \"" + item + "\"");
+        const std::string name = item.substr(0, equals);
+        std::string text = item.substr(equals + 1);
+        const auto field = FindField(name);
+        if (!field) throw ECliError(CliInputError, path + ": unknown field \"" + name + "\"");
+        if (std::any_of(assignments.begin(), assignments.end(),
+                        [&](const TAssignment& a) { return a.Field == *field; }))
+            throw ECliError(CliInputError, path + ": field " + name + " is given more than once");
+        if (*field >= ValueFieldCount && text != "0" && text != "1")
+            throw ECliError(CliInputError, path + ": " + name + " takes 0 or 1, not \"" + text + "\"");
+        assignments.push_back({*field, std::move(text)});
+    }
+    return assignments;
+}
+
+struct TSetOptions {
+    std::string File;
+    std::string Car;
+    std::vector<std::string> Items;
+    bool Backup = false;
+};
+
+// The save rule of the editor, applied to the named fields: the form starts
+// as the car is shown, the named texts replace their fields' texts, and the
+// editor writes every field whose text is not its display text. Every text
+// is checked before the editor is asked to write anything.
+int SetCommand(const TSetOptions& options, TCliRun& run) {
+    const std::string& path = options.File;
+    const auto assignments = ParseAssignments(options.Items, path);
+    TVehicleSession session(path, options.Backup, run.Files);
+    const int index = session.FindCar(options.Car);
+    const CarRecord& record = session.Record(index);
+    const TFormContents shown = session.Editor.ShowRecord(index);
+    TFormContents form = shown;
+    std::array<bool, FieldCount> named{};
+    bool changes = false;
+    for (const auto& assignment : assignments) {
+        const int field = assignment.Field;
+        const std::string name(FieldName(field));
+        named[static_cast<std::size_t>(field)] = true;
+        if (field < ValueFieldCount) {
+            form.Texts[static_cast<std::size_t>(field)] = assignment.Text;
+            if (assignment.Text == shown.Texts[static_cast<std::size_t>(field)]) continue;
+            float value = 0;
+            try {
+                value = StrToFloat32(assignment.Text, Separator);
+            } catch (const EConvertError& error) {
+                throw ECliError(CliInputError, path + ": " + name + ": " + error.Message());
+            }
+            // The window cannot type these either; the game is not known to read them.
+            if (!std::isfinite(value))
+                throw ECliError(CliInputError,
+                                path + ": " + name + ": '" + assignment.Text + "' is not a finite number");
+            changes = true;
+        } else {
+            const bool checked = assignment.Text == "1";
+            (field == RWDField ? form.RWDChecked : form.FWDChecked) = checked;
+            if (record.ByteAt(FieldRecordOffset(field)) != (checked ? 1 : 0)) changes = true;
+        }
+    }
+    if (!changes) return CliSuccess;
+
+    // A flag byte other than 0 and 1 cannot be shown as it is, so the save
+    // would rewrite it; a field that was not named is never written.
+    for (const int field : {RWDField, FWDField}) {
+        const std::uint8_t byte = record.ByteAt(FieldRecordOffset(field));
+        if (!named[static_cast<std::size_t>(field)] && byte > 1) {
+            const std::string name(FieldName(field));
+            throw ECliError(CliInputError, path + ": car " + std::to_string(index) + " holds " + std::to_string(byte) +
+                                               " in " + name + ", which the save would change; give " + name +
+                                               "=0 or " + name + "=1 as well");
+        }
+    }
+
+    TSaveOutcome outcome;
+    try {
+        outcome = session.Editor.SaveRecord(index, form);
+    } catch (const EConvertError& error) {
+        PrintError(run.Err, path + ": " + error.Message());
+        return CliInputError;
+    }
+    run.Wrote = !outcome.Written.empty();
+    const CarRecord& saved = session.Record(index);
+    for (const int field : outcome.Written) PrintField(run.Out, saved, field);
+    return FinishSession(session, run.Err, outcome.Saved, path + ": the record was not saved");
+}
+
+struct TCopyOptions {
+    std::string File;
+    std::string From;
+    std::string To;
+    bool Backup = false;
+};
+
+int CopyCommand(const TCopyOptions& options, TCliRun& run) {
+    const std::string& path = options.File;
+    TVehicleSession session(path, options.Backup, run.Files);
+    const int source = session.FindCar(options.From);
+    const int destination = session.FindCar(options.To);
+    if (source == destination)
+        throw ECliError(CliInputError,
+                        path + ": FROM and TO are the same record (index " + std::to_string(source) + ")");
+    const bool copied = session.Editor.CopyCommand(source, destination);
+    run.Wrote = copied;
+    return FinishSession(session, run.Err, copied, path + ": the record was not copied");
+}
+
+}  // namespace
+
+void AddSetCommand(CLI::App& app, TCliRun& run) {
+    auto options = std::make_shared<TSetOptions>();
+    CLI::App* command =
+        AddCommand(app, "set", "Writes the given values of a car in place; prints each value written as show does");
+    AddFileArgument(command, options->File);
+    AddCarArgument(command, "CAR", options->Car);
+    command->add_option("VALUES", options->Items, "field name = new text; a flag takes 0 or 1")
+        ->required()
+        ->type_name("FIELD=TEXT");
+    AddBackupFlag(command, options->Backup);
+    OnParsed(command, run, options, SetCommand);
+}
+
+void AddCopyCommand(CLI::App& app, TCliRun& run) {
+    auto options = std::make_shared<TCopyOptions>();
+    CLI::App* command = AddCommand(app, "copy", "Copies the record body of FROM over that of TO, two different cars");
+    AddFileArgument(command, options->File);
+    AddCarArgument(command, "FROM", options->From);
+    AddCarArgument(command, "TO", options->To);
+    AddBackupFlag(command, options->Backup);
+    OnParsed(command, run, options, CopyCommand);
+}
+
+}  // namespace ombrelux
