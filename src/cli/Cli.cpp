@@ -19,8 +19,8 @@ namespace ombrelux {
 namespace {
 
 // In the order of the help.
-constexpr std::array<TAddCommand, 8> Commands = {
-    AddListCommand, AddShowCommand,   AddSetCommand,    AddCopyCommand,
+constexpr std::array<TAddCommand, 9> Commands = {
+    AddListCommand, AddShowCommand,   AddFieldsCommand, AddSetCommand,  AddCopyCommand,
     AddDiffCommand, AddExportCommand, AddImportCommand, AddCheckCommand,
 };
 
@@ -30,6 +30,15 @@ bool IsUnknownCommand(const CLI::App& app, const std::vector<std::string>& args)
     const auto commands = app.get_subcommands([](const CLI::App*) { return true; });
     return std::none_of(commands.begin(), commands.end(),
                         [&](const CLI::App* command) { return command->get_name() == args.front(); });
+}
+
+// CLI11 finds a missing command before an unknown option; the option is the
+// mistake to name.
+std::string UsageProblem(const CLI::App& app, const CLI::ParseError& error) {
+    if (!app.get_subcommands().empty()) return error.what();
+    const std::vector<std::string> unexpected = app.remaining();
+    if (!unexpected.empty()) return CLI::ExtrasError(unexpected).what();
+    return "a command is required; see --help";
 }
 
 }  // namespace
@@ -67,15 +76,11 @@ int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, s
     app.footer(
         "CAR, FROM and TO are a 0-based record index or an internal name that names exactly one record.\n"
         "Numbers are read and written with \".\" as the decimal separator.\n"
-        "Exit status: 0 done, 1 wrong command line, 2 a problem with a file, a car, a field or a value;\n"
-        "diff and check: 0 same or clean, 1 different or warnings, 2 any error, the command line's included.");
+        "Exit status: 0 done; 1 diff: the files differ, check: there are warnings;\n"
+        "2 a wrong command line, or a problem with a file, a car, a field or a value.");
 
     TCliRun run{in, out, err, files, {}, false, CliSuccess};
     for (const TAddCommand add : Commands) add(app, run);
-
-    // diff and check give 1 for a finding, so their other failures are all 2.
-    const bool findings = !args.empty() && (args.front() == "diff" || args.front() == "check");
-    const int usageError = findings ? CliInputError : CliUsageError;
 
     if (IsUnknownCommand(app, args)) {
         PrintError(err, "unknown command \"" + args.front() + "\"; see --help");
@@ -91,8 +96,8 @@ int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, s
             out.flush();
             return CliSuccess;
         }
-        PrintError(err, error.what());
-        return usageError;
+        PrintError(err, UsageProblem(app, error));
+        return CliUsageError;
     } catch (const ECliError& error) {
         PrintError(err, error.Message());
         run.Status = error.Status;

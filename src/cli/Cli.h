@@ -8,13 +8,12 @@
 
 namespace ombrelux {
 
-// Exit statuses of ombrelux-cli.
+// Exit statuses of ombrelux-cli. A failure is 2 in every command, so that
+// the 1 of diff and check always means what they found.
 inline constexpr int CliSuccess = 0;
-inline constexpr int CliUsageError = 1;  // the command line itself: command, option, argument count, FIELD=TEXT form
+inline constexpr int CliFindings = 1;    // diff: the files differ; check: there are warnings
+inline constexpr int CliUsageError = 2;  // the command line itself: command, option, argument count, FIELD=TEXT form
 inline constexpr int CliInputError = 2;  // the file, a car, a field name or a value
-// diff and check: the files differ, or there are warnings. Their every
-// failure, the command line's included, is CliInputError.
-inline constexpr int CliFindings = 1;
 
 // Runs ombrelux-cli on `args` (the arguments after the program name): a tune
 // given as "-" is read from `in`, the results go to `out`, every error as one

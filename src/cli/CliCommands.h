@@ -30,6 +30,7 @@ using TAddCommand = void (*)(CLI::App& app, TCliRun& run);
 
 void AddListCommand(CLI::App& app, TCliRun& run);
 void AddShowCommand(CLI::App& app, TCliRun& run);
+void AddFieldsCommand(CLI::App& app, TCliRun& run);
 void AddSetCommand(CLI::App& app, TCliRun& run);
 void AddCopyCommand(CLI::App& app, TCliRun& run);
 void AddDiffCommand(CLI::App& app, TCliRun& run);

@@ -1,4 +1,4 @@
-// ombrelux-cli list and show: what a file holds.
+// ombrelux-cli list, show and fields: what a file and the catalogue hold.
 
 #include <memory>
 #include <ostream>
@@ -6,6 +6,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
+#include "data/FieldCaptions.h"
 #include "data/FieldCatalogue.h"
 
 namespace ombrelux {
@@ -67,6 +68,16 @@ int ShowCommand(const TShowOptions& options, TCliRun& run) {
     return CliSuccess;
 }
 
+struct TFieldsOptions {};
+
+int FieldsCommand(const TFieldsOptions&, TCliRun& run) {
+    for (int field = 0; field < FieldCount; ++field) {
+        run.Out << FieldName(field) << '\t' << FieldCaption(field) << '\t' << std::to_string(FieldRecordOffset(field))
+                << '\t' << (field < ValueFieldCount ? "value" : "flag") << '\n';
+    }
+    return CliSuccess;
+}
+
 }  // namespace
 
 void AddListCommand(CLI::App& app, TCliRun& run) {
@@ -85,6 +96,13 @@ void AddShowCommand(CLI::App& app, TCliRun& run) {
     AddCarArgument(command, "CAR", options->Car);
     command->add_flag("--json", options->Json, "a JSON object with the fields");
     OnParsed(command, run, options, ShowCommand);
+}
+
+void AddFieldsCommand(CLI::App& app, TCliRun& run) {
+    auto options = std::make_shared<TFieldsOptions>();
+    CLI::App* command = AddCommand(
+        app, "fields", "The 26 field names set takes: name, Czech caption, record offset, kind (value or flag)");
+    OnParsed(command, run, options, FieldsCommand);
 }
 
 }  // namespace ombrelux

@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CliCommands.h"
@@ -18,10 +20,58 @@ namespace ombrelux {
 
 namespace {
 
+// The edits (insertions, deletions, replacements) that turn `a` into `b`.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string Lowercase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+// The field a mistyped name most likely meant: the one that differs only in
+// case, else the nearest, case ignored, when at most a third of the name's
+// letters (and at least one) are off; the first in field order of equals.
+std::optional<int> ClosestField(std::string_view name) {
+    const std::string lower = Lowercase(name);
+    std::optional<int> closest;
+    std::size_t best = std::max<std::size_t>(1, name.size() / 3) + 1;
+    for (int field = 0; field < FieldCount; ++field) {
+        const std::size_t distance = EditDistance(lower, Lowercase(FieldName(field)));
+        if (distance < best) {
+            best = distance;
+            closest = field;
+        }
+    }
+    return closest;
+}
+
 struct TAssignment {
     int Field;
     std::string Text;
 };
+
+// "unknown field 'weight'; did you mean 'Weight'?", without the question when
+// no name is close.
+std::string UnknownFieldMessage(const std::string& name) {
+    std::string message = "unknown field '" + name + "'";
+    if (const auto close = ClosestField(name)) message += "; did you mean '" + std::string(FieldName(*close)) + "'?";
+    return message;
+}
 
 // FIELD=TEXT items: the form is a usage error, the names and flag values are
 // input errors. Needs no file, so it runs before the file is opened.
@@ -34,7 +84,7 @@ std::vector<TAssignment> ParseAssignments(const std::vector<std::string>& items,
         const std::string name = item.substr(0, equals);
         std::string text = item.substr(equals + 1);
         const auto field = FindField(name);
-        if (!field) throw ECliError(CliInputError, path + ": unknown field \"" + name + "\"");
+        if (!field) throw ECliError(CliInputError, path + ": " + UnknownFieldMessage(name));
         if (std::any_of(assignments.begin(), assignments.end(),
                         [&](const TAssignment& a) { return a.Field == *field; }))
             throw ECliError(CliInputError, path + ": field " + name + " is given more than once");

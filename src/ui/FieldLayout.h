@@ -22,8 +22,7 @@ struct TValueFieldLayout {
     int MaxLength;
     TKeyFilter KeyFilter;
     std::string_view EditHint;
-    std::string_view LabelName;
-    std::string_view LabelCaption;
+    std::string_view LabelName;  // its caption is FieldCaption of the field
     std::string_view LabelHint;
     TRectPx Label;  // height 21
     TRectPx Edit;   // 42 x 21
@@ -33,8 +32,7 @@ struct TValueFieldLayout {
 // How one of the 2 drive flags is shown: a check box. Rows are in the order
 // of FlagFields.
 struct TFlagFieldLayout {
-    std::string_view CheckBoxName;
-    std::string_view Caption;
+    std::string_view CheckBoxName;  // its caption is FieldCaption of the flag
     std::string_view Hint;
     TRectPx Place;
     int TabOrder;

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/FieldCaptions.h"
 #include "ui/About.h"
 #include "ui/Application.h"
 #include "ui/Copy.h"
@@ -191,7 +192,7 @@ void TMainForm::CreateValueGroup() {
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
         Edits[field] = edit;
 
-        auto* label = new QLabel(Text(row.LabelCaption), GroupBox1);
+        auto* label = new QLabel(Text(FieldCaption(field)), GroupBox1);
         label->setObjectName(Text(row.LabelName));
         label->setFont(labelFont);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -206,16 +207,17 @@ void TMainForm::CreateValueGroup() {
         Labels[field] = label;
     }
 
-    auto makeCheckBox = [&](const TFlagFieldLayout& flag) {
-        auto* box = new TCaptionLeftCheckBox(Text(flag.Caption), GroupBox1);
+    auto makeCheckBox = [&](int field) {
+        const TFlagFieldLayout& flag = FlagFieldLayouts[static_cast<std::size_t>(field - ValueFieldCount)];
+        auto* box = new TCaptionLeftCheckBox(Text(FieldCaption(field)), GroupBox1);
         box->setObjectName(Text(flag.CheckBoxName));
         box->setFont(labelFont);
         box->setToolTip(Text(flag.Hint));
         box->setGeometry(Place(flag.Place));
         return box;
     };
-    CheckBoxRWDonoff = makeCheckBox(FlagFieldLayouts[RWDFlag]);
-    CheckBoxFWDonoff = makeCheckBox(FlagFieldLayouts[FWDFlag]);
+    CheckBoxRWDonoff = makeCheckBox(RWDField);
+    CheckBoxFWDonoff = makeCheckBox(FWDField);
 }
 
 void TMainForm::CreateOpenDialog() {

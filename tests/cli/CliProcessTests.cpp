@@ -73,9 +73,9 @@ TEST_F(CliProcessTest, VersionGoesToStandardOutput) {
     EXPECT_EQ(run.Err, "");
 }
 
-TEST_F(CliProcessTest, UsageErrorExitsWithOneAndOneLine) {
+TEST_F(CliProcessTest, UsageErrorExitsWithTwoAndOneLine) {
     const auto run = RunCliProcess(Dir, {"frobnicate", Path});
-    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err.rfind("ombrelux-cli: ", 0), 0u) << run.Err;
     EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;

@@ -237,8 +237,8 @@ TEST_F(CliTest, SetRefusesAnyBadItemAndWritesNothing) {
     Save();
     const Bytes before = File();
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"Weight=1300", "Weigth=5"}, "unknown field \"Weigth\""},
-        {{"weight=1300"}, "unknown field \"weight\""},  // names are case-sensitive
+        {{"Weight=1300", "Weigth=5"}, "unknown field 'Weigth'; did you mean 'Weight'?"},
+        {{"weight=1300"}, "unknown field 'weight'; did you mean 'Weight'?"},  // names are case-sensitive
         {{"Weight=1300", "HitPoints=1..2"}, "HitPoints: '1..2' is not a valid floating point value"},
         {{"Weight=1300", "HitPoints="}, "HitPoints: '' is not a valid floating point value"},
         {{"Weight=1300,5"}, "Weight: '1300,5' is not a valid floating point value"},  // "," is never the separator
@@ -300,7 +300,9 @@ TEST_F(CliTest, CarsAreChosenByIndexOrByExactlyOneName) {
     EXPECT_EQ(File(), before);
 }
 
-TEST_F(CliTest, CommandLineMistakesExitWithOne) {
+// The same status in every command, diff and check included: their 1 tells
+// what they found.
+TEST_F(CliTest, CommandLineMistakesExitWithTwoInEveryCommand) {
     Save();
     const Bytes before = File();
     const std::vector<std::vector<std::string>> cases = {
@@ -316,6 +318,16 @@ TEST_F(CliTest, CommandLineMistakesExitWithOne) {
         {"set", Path, "0", "=1300"},
         {"set", Path, "0", "Weight=1300", "--json"},
         {"copy", Path, "0"},
+        {"fields", "extra"},
+        {"diff", Path},
+        {"diff", Path, Path, "--backup"},
+        {"export", Path, "-o"},
+        {"export", Path, "--bogus"},
+        {"import", Path},
+        {"import", Path, Path, "--json"},
+        {"check"},
+        {"check", Path, "--csv"},
+        {"--frob"},
     };
     for (const auto& args : cases) {
         std::string what;
@@ -323,7 +335,47 @@ TEST_F(CliTest, CommandLineMistakesExitWithOne) {
         ExpectError(RunTool(args), CliUsageError, what);
     }
     EXPECT_EQ(RunTool({"frobnicate", Path}).Err, "ombrelux-cli: unknown command \"frobnicate\"; see --help\n");
+    EXPECT_EQ(RunTool({"--frob"}).Err, "ombrelux-cli: The following argument was not expected: --frob\n");
+    EXPECT_EQ(RunTool({}).Err, "ombrelux-cli: a command is required; see --help\n");
     EXPECT_EQ(File(), before);
+}
+
+// A name that differs only in case comes first, then the nearest by edits;
+// a name near none gets no question.
+TEST_F(CliTest, UnknownFieldNamesAreAnsweredWithTheClosestName) {
+    Save();
+    const Bytes before = File();
+    const std::pair<std::string, std::string> cases[] = {
+        {"weight", "unknown field 'weight'; did you mean 'Weight'?"},
+        {"MAXRPM", "unknown field 'MAXRPM'; did you mean 'MaxRPM'?"},
+        {"powerbandrpmlo", "unknown field 'powerbandrpmlo'; did you mean 'PowerBandRPMlo'?"},
+        {"MaxRPN", "unknown field 'MaxRPN'; did you mean 'MaxRPM'?"},
+        {"Gear", "unknown field 'Gear'; did you mean 'Gears'?"},
+        {"HitPionts", "unknown field 'HitPionts'; did you mean 'HitPoints'?"},
+        {"Frobnicate", "unknown field 'Frobnicate'"},
+        {"x", "unknown field 'x'"},
+    };
+    for (const auto& [name, message] : cases) {
+        const TRun run = RunTool({"set", Path, "0", name + "=1"});
+        EXPECT_EQ(run.Status, CliInputError) << name;
+        EXPECT_EQ(run.Err, "ombrelux-cli: " + Path + ": " + message + "\n");
+    }
+    EXPECT_EQ(File(), before);
+}
+
+TEST_F(CliTest, FieldsListsEveryNameWithCaptionOffsetAndKind) {
+    const TRun run = RunTool({"fields"});
+    EXPECT_EQ(run.Status, CliSuccess);
+    EXPECT_EQ(run.Err, "");
+    const auto lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(FieldCount));
+    EXPECT_EQ(lines[0], "Weight\tHmotnost v kg\t44\tvalue");
+    EXPECT_EQ(lines[2], "TurnRadius\tPolom\u011br ot\u00e1\u010den\u00ed\t172\tvalue");
+    EXPECT_EQ(lines[23], "SpeedModifier\tModifik\u00e1tor rychlosti\t128\tvalue");
+    EXPECT_EQ(lines[24], "RWDonoff\tPohon zadn\u00edch kol\t547\tflag");
+    EXPECT_EQ(lines[25], "FWDonoff\tPohon p\u0159edn\u00edch kol\t428\tflag");
+    for (int field = 0; field < FieldCount; ++field)
+        EXPECT_TRUE(lines[static_cast<std::size_t>(field)].starts_with(std::string(FieldName(field)) + "\t"));
 }
 
 TEST_F(CliTest, MalformedFilesAreRefusedWithOneLine) {
@@ -444,7 +496,7 @@ TEST_F(CliTest, VersionAndHelp) {
 
     const TRun help = RunTool({"--help"});
     EXPECT_EQ(help.Status, CliSuccess);
-    for (const char* command : {"list", "show", "set", "copy", "diff", "export", "import", "check"})
+    for (const char* command : {"list", "show", "fields", "set", "copy", "diff", "export", "import", "check"})
         EXPECT_NE(help.Out.find(command), std::string::npos) << command;
     const TRun setHelp = RunTool({"set", "--help"});
     EXPECT_EQ(setHelp.Status, CliSuccess);

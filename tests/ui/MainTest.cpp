@@ -22,6 +22,7 @@
 
 #include <filesystem>
 
+#include "data/FieldCaptions.h"
 #include "ui/About.h"
 #include "ui/Copy.h"
 #include "ui/FieldLayout.h"
@@ -134,7 +135,7 @@ private slots:
             QCOMPARE(edit->maxLength(), row.MaxLength);
             QCOMPARE(edit->toolTip().toStdString(), std::string(row.EditHint));
             QCOMPARE(label->objectName().toStdString(), std::string(row.LabelName));
-            QCOMPARE(label->text().toStdString(), std::string(row.LabelCaption));
+            QCOMPARE(label->text().toStdString(), std::string(FieldCaption(field)));
             QCOMPARE(label->toolTip().toStdString(), std::string(row.LabelHint));
             QCOMPARE(label->buddy(), edit);
             QVERIFY(label->font().bold());
@@ -147,7 +148,7 @@ private slots:
             const TFlagFieldLayout& row = FlagFieldLayouts[static_cast<std::size_t>(flag)];
             const QCheckBox* box = flag == RWDFlag ? Form->CheckBoxRWDonoff : Form->CheckBoxFWDonoff;
             QCOMPARE(box->objectName().toStdString(), std::string(row.CheckBoxName));
-            QCOMPARE(box->text().toStdString(), std::string(row.Caption));
+            QCOMPARE(box->text().toStdString(), std::string(FieldCaption(ValueFieldCount + flag)));
             QCOMPARE(box->toolTip().toStdString(), std::string(row.Hint));
             QCOMPARE(box->geometry(), QRect(row.Place.Left, row.Place.Top, row.Place.Width, row.Place.Height));
             QVERIFY(box->font().bold());
