@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "FaultSweep.h"
 #include "edit/Editor.h"
 #include "support/FaultyFileSystem.h"
 #include "support/ScriptedDialogs.h"
@@ -207,18 +208,11 @@ protected:
 };
 
 TEST_P(FaultInjectionTest, EveryFailingOperationLeavesTheFilesWholeAndIsReported) {
-    int failAt = 1;
-    for (;; ++failAt) {
-        SCOPED_TRACE("operation " + std::to_string(failAt) + " fails" + (Persistent() ? " and all after it" : ""));
-        const TOutcome outcome = Run(failAt);
-        const bool faultReached = Files.Operations >= failAt;
+    const int failAt = SweepFaults(Files, Persistent(), 200, [this](int operation) {
+        const TOutcome outcome = Run(operation);
         CheckAfter(outcome);
-        if (!faultReached) {
-            EXPECT_TRUE(outcome.Succeeded) << "a run without a fault failed";
-            break;
-        }
-        ASSERT_LT(failAt, 200) << "the command never completes";
-    }
+        return outcome.Succeeded;
+    });
     // The backup alone takes about ten operations, a save or copy more.
     EXPECT_GT(failAt, 8);
 }

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "FaultSweep.h"
 #include "cli/Cli.h"
 #include "data/Messages.h"
 #include "support/FaultyFileSystem.h"
@@ -111,7 +112,9 @@ protected:
         if (succeeded) {
             EXPECT_EQ(run.Out, Clean.Out);
             EXPECT_EQ(file, Command() == TTuneCommand::Import ? States.back() : Original);
-            if (Command() == TTuneCommand::Export) EXPECT_EQ(ReadText(OutputPath), CleanOutput);
+            if (Command() == TTuneCommand::Export) {
+                EXPECT_EQ(ReadText(OutputPath), CleanOutput);
+            }
         } else {
             EXPECT_EQ(run.Status, CliInputError) << run.Err;
             EXPECT_FALSE(run.Err.empty()) << "a failure that nobody was told about";
@@ -174,18 +177,11 @@ TEST_P(TuneFaultTest, EveryFailingOperationLeavesTheFilesWholeAndIsReported) {
     ASSERT_EQ(Clean.Err, "");
     ASSERT_EQ(Clean.Status, Command() == TTuneCommand::Diff ? CliFindings : CliSuccess);
     ASSERT_GT(Files.Operations, 0) << "the command reaches no file through the file system it was given";
-    int failAt = 1;
-    for (;; ++failAt) {
-        SCOPED_TRACE("operation " + std::to_string(failAt) + " fails" + (Persistent() ? " and all after it" : ""));
-        const TRun run = RunWith(failAt);
-        const bool faultReached = Files.Operations >= failAt;
+    SweepFaults(Files, Persistent(), 300, [this](int operation) {
+        const TRun run = RunWith(operation);
         CheckAfter(run);
-        if (!faultReached) {
-            EXPECT_EQ(run.Status, Clean.Status) << "a run without a fault failed: " << run.Err;
-            break;
-        }
-        ASSERT_LT(failAt, 300) << "the command never completes";
-    }
+        return run.Status == Clean.Status && run.Err.empty();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
