@@ -20,7 +20,7 @@ namespace {
 
 // In the order of the help.
 constexpr std::array<TAddCommand, 9> Commands = {
-    AddListCommand, AddShowCommand,   AddFieldsCommand, AddSetCommand,  AddCopyCommand,
+    AddListCommand, AddShowCommand,   AddFieldsCommand, AddSetCommand,   AddCopyCommand,
     AddDiffCommand, AddExportCommand, AddImportCommand, AddCheckCommand,
 };
 

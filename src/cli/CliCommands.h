@@ -21,8 +21,8 @@ struct TCliRun {
     std::ostream& Out;
     std::ostream& Err;
     TFileSystem& Files;
-    std::string File;         // the command's vehicle file, named in front of an unforeseen error
-    bool Wrote = false;       // a value reached the file
+    std::string File;    // the command's vehicle file, named in front of an unforeseen error
+    bool Wrote = false;  // a value reached the file
     int Status = CliSuccess;
 };
 

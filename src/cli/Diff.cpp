@@ -18,7 +18,8 @@ std::string HexBytes(const std::array<std::uint8_t, HeaderSize>& bytes) {
     return text;
 }
 
-void WriteText(const TFileDiff& diff, const TVehicleSession& oldFile, const TVehicleSession& newFile, std::ostream& out) {
+void WriteText(const TFileDiff& diff, const TVehicleSession& oldFile, const TVehicleSession& newFile,
+               std::ostream& out) {
     if (diff.HeaderDiffers())
         out << "file\theader\t" << HexBytes(diff.OldHeader) << " -> " << HexBytes(diff.NewHeader) << '\n';
     for (const auto& record : diff.Records) {
@@ -48,12 +49,11 @@ void WriteText(const TFileDiff& diff, const TVehicleSession& oldFile, const TVeh
 
 TJson SideJson(const TVehicleSession& side, int index) {
     if (index >= side.Editor.RecordCount()) return nullptr;
-    return {{"name", side.Name(index)},
-            {"text", side.ListText(index)},
-            {"length", side.Record(index).RecordLength()}};
+    return {{"name", side.Name(index)}, {"text", side.ListText(index)}, {"length", side.Record(index).RecordLength()}};
 }
 
-void WriteJsonDiff(const TFileDiff& diff, const TVehicleSession& oldFile, const TVehicleSession& newFile, std::ostream& out) {
+void WriteJsonDiff(const TFileDiff& diff, const TVehicleSession& oldFile, const TVehicleSession& newFile,
+                   std::ostream& out) {
     TJson records = TJson::array();
     for (const auto& record : diff.Records) {
         TJson entry = {{"index", record.Index},
@@ -62,11 +62,10 @@ void WriteJsonDiff(const TFileDiff& diff, const TVehicleSession& oldFile, const 
         if (record.InOld && record.InNew) {
             TJson fields = TJson::array();
             for (const int field : record.Fields) {
-                fields.push_back(
-                    {{"name", FieldName(field)},
-                     {"class", FieldClassName(field)},
-                     {"old", FieldStateJson(oldFile.Record(record.Index), field)},
-                     {"new", FieldStateJson(newFile.Record(record.Index), field)}});
+                fields.push_back({{"name", FieldName(field)},
+                                  {"class", FieldClassName(field)},
+                                  {"old", FieldStateJson(oldFile.Record(record.Index), field)},
+                                  {"new", FieldStateJson(newFile.Record(record.Index), field)}});
             }
             entry["fields"] = std::move(fields);
             entry["otherBytes"] = record.OtherBytes;

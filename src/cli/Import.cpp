@@ -52,8 +52,10 @@ int ImportCommand(const TImportOptions& options, TCliRun& run) {
         run.Wrote = true;
         run.Out << ChangeLine(session, change, before);
     });
-    if (outcome == TApplyOutcome::NoBackup) return FinishSession(session, run.Err, false, path + ": nothing was written");
-    return FinishSession(session, run.Err, outcome == TApplyOutcome::Written, path + ": the tune was not written whole");
+    if (outcome == TApplyOutcome::NoBackup)
+        return FinishSession(session, run.Err, false, path + ": nothing was written");
+    return FinishSession(session, run.Err, outcome == TApplyOutcome::Written,
+                         path + ": the tune was not written whole");
 }
 
 }  // namespace

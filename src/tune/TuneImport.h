@@ -41,15 +41,15 @@ std::vector<TTuneChange> PlanTune(const TVehicleSession& session, const TTuneDoc
                                   const std::string& source);
 
 enum class TApplyOutcome {
-    Written,       // every change
-    NoBackup,      // the backup was asked for and could not be made; nothing was written
-    WriteFailed,   // the changes before the failed one were written
+    Written,      // every change
+    NoBackup,     // the backup was asked for and could not be made; nothing was written
+    WriteFailed,  // the changes before the failed one were written
 };
 
 // Offers the backup, then writes the changes in order through the editor;
 // `written` hears of each as it reaches the file, with the record as it was
 // before. Stops at the first failure, which the editor has reported.
 TApplyOutcome ApplyTune(TVehicleSession& session, const std::vector<TTuneChange>& changes,
-               const std::function<void(const TTuneChange& change, const CarRecord& before)>& written);
+                        const std::function<void(const TTuneChange& change, const CarRecord& before)>& written);
 
 }  // namespace ombrelux

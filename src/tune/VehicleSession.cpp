@@ -59,7 +59,8 @@ int TVehicleSession::FindCar(const std::string& car) const {
         std::int64_t index = 0;
         const auto [end, error] = std::from_chars(car.data(), car.data() + car.size(), index);
         if (error != std::errc() || end != car.data() + car.size() || index >= count)
-            throw EInputError(Path + ": no car with index " + car + " (the file holds " + Plural(count, "record") + ")");
+            throw EInputError(Path + ": no car with index " + car + " (the file holds " + Plural(count, "record") +
+                              ")");
         return static_cast<int>(index);
     }
     const std::vector<int> matches = RecordsNamed(car);

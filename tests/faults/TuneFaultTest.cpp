@@ -58,7 +58,9 @@ protected:
         changed.SetFloat(1, 44, 1300.0f).SetByte(1, 428, 0).SetFloat(2, 88, 5.0f);
         Other = changed.Bytes();
         const auto car = [this](int index) { return static_cast<std::size_t>(Builder.Offset(index)); };
-        Writes = {{car(1) + 44, LittleEndianFloat(1300.0f)}, {car(1) + 428, {0}}, {car(2) + 88, LittleEndianFloat(5.0f)}};
+        Writes = {{car(1) + 44, LittleEndianFloat(1300.0f)},
+                  {car(1) + 428, {0}},
+                  {car(2) + 88, LittleEndianFloat(5.0f)}};
         States = {Original};
         for (const TWrite& write : Writes) {
             Bytes next = States.back();
