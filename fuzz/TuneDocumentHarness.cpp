@@ -35,11 +35,13 @@ bool IsUtf8(const std::string& text) {
 void CheckErrorText(const std::string& text, const std::string& source) {
     Check(!text.empty(), source + " gave an empty error");
     Check(IsUtf8(text), source + " gave an error that is not UTF-8: " + text);
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    bool control = false;
+    for (std::size_t i = 0; i < text.size() && !control; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        Check(byte >= 0x20 && byte != 0x7F && !c1, source + " gave an error with a control character: " + text);
+        control = byte < 0x20 || byte == 0x7F || c1;
     }
+    Check(!control, source + " gave an error with a control character: " + text);
 }
 
 std::optional<TTuneDocument> Read(TTuneFormat format, std::string_view text) {
