@@ -155,6 +155,20 @@ void CheckNumber(std::string_view text, char separator) {
           number + ": the shortest text '" + shortest + "' does not read back as the same float32");
 }
 
+// A number in a JSON document and the same text in a CSV cell, when both
+// readers take it, are the same float32. Only texts of number characters are
+// put into the documents, so that the text cannot change their structure.
+void CheckSameNumberInJsonAndCsv(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string_view::npos) return;
+    const std::string number(text);
+    const auto json = Read(TTuneFormat::Json, R"({"format": "ombrelux-tune", "version": 1, "cars": [{"name": "a", )"
+                                              R"("fields": {"Weight": )" + number + "}}]}");
+    const auto csv = Read(TTuneFormat::Csv, "name,Weight\r\na," + number + "\r\n");
+    if (!json || !csv) return;
+    Check(Bits(*json->Cars[0].Values[0]) == Bits(*csv->Cars[0].Values[0]),
+          "'" + number + "' reads to other bits in JSON than in CSV");
+}
+
 }  // namespace
 
 void RunTuneDocumentHarness(const std::uint8_t* data, std::size_t size) {
@@ -163,6 +177,7 @@ void RunTuneDocumentHarness(const std::uint8_t* data, std::size_t size) {
     CheckReader(TTuneFormat::Csv, text);
     CheckNumber(text, '.');
     CheckNumber(text, ',');
+    CheckSameNumberInJsonAndCsv(text);
 }
 
 }  // namespace ombrelux::fuzz

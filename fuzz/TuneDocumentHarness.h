@@ -14,7 +14,8 @@ namespace ombrelux::fuzz {
 // from CSV through JSON when its names are UTF-8 (the JSON writer replaces
 // other bytes). The number parser reads the text as float32 and double alike
 // or refuses it with one of its two messages; a float32 it reads comes back
-// from its shortest text with the same bits. A broken promise aborts.
+// from its shortest text with the same bits; a number text that both readers
+// take as a value reads to the same bits in each. A broken promise aborts.
 void RunTuneDocumentHarness(const std::uint8_t* data, std::size_t size);
 
 }  // namespace ombrelux::fuzz
