@@ -1,6 +1,6 @@
-// Runs the fuzz harness without libFuzzer: over the seed corpus (--seeds) or
-// over the given files and every file of the given folders. Any broken
-// promise aborts, so the exit code tells the test command.
+// Runs a fuzz target's harness without libFuzzer: over its seed corpus
+// (--seeds) or over the given files and every file of the given folders. Any
+// broken promise aborts, so the exit code tells the test command.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,51 +8,53 @@
 #include <string>
 #include <vector>
 
-#include "SeedCorpus.h"
-#include "VehicleFileHarness.h"
+#include "FuzzTargets.h"
 
 namespace {
 
-void Replay(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+using ombrelux::fuzz::TFuzzTarget;
+
+void Replay(const TFuzzTarget& target, const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::printf("%s (%zu bytes)\n", name.c_str(), bytes.size());
     std::fflush(stdout);
-    ombrelux::fuzz::RunVehicleFileHarness(bytes.data(), bytes.size());
+    target.Run(bytes.data(), bytes.size());
 }
 
-bool ReplayFile(const std::filesystem::path& path) {
+bool ReplayFile(const TFuzzTarget& target, const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
         return false;
     }
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    Replay(path.string(), bytes);
+    Replay(target, path.string(), bytes);
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s --seeds | FILE_OR_FOLDER...\n", argv[0]);
+    const TFuzzTarget* target = argc >= 3 ? ombrelux::fuzz::FindFuzzTarget(argv[1]) : nullptr;
+    if (target == nullptr) {
+        std::fprintf(stderr, "usage: %s vehicle_file|tune_document --seeds | FILE_OR_FOLDER...\n", argv[0]);
         return 2;
     }
     int replayed = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--seeds") {
-            for (const auto& seed : ombrelux::fuzz::SeedCorpus()) {
-                Replay("seed " + seed.Name, seed.Bytes);
+            for (const auto& seed : target->Seeds()) {
+                Replay(*target, "seed " + seed.Name, seed.Bytes);
                 ++replayed;
             }
         } else if (std::filesystem::is_directory(argument)) {
             for (const auto& entry : std::filesystem::directory_iterator(argument)) {
                 if (!entry.is_regular_file()) continue;
-                if (!ReplayFile(entry.path())) return 1;
+                if (!ReplayFile(*target, entry.path())) return 1;
                 ++replayed;
             }
         } else {
-            if (!ReplayFile(argument)) return 1;
+            if (!ReplayFile(*target, argument)) return 1;
             ++replayed;
         }
     }

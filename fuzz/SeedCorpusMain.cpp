@@ -1,19 +1,20 @@
-// Writes the seed corpus into a folder, one file per seed.
+// Writes a fuzz target's seed corpus into a folder, one file per seed.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-#include "SeedCorpus.h"
+#include "FuzzTargets.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const ombrelux::fuzz::TFuzzTarget* target = argc == 3 ? ombrelux::fuzz::FindFuzzTarget(argv[1]) : nullptr;
+    if (target == nullptr) {
+        std::fprintf(stderr, "usage: %s vehicle_file|tune_document FOLDER\n", argv[0]);
         return 2;
     }
-    const std::filesystem::path folder = argv[1];
+    const std::filesystem::path folder = argv[2];
     std::filesystem::create_directories(folder);
     int written = 0;
-    for (const auto& seed : ombrelux::fuzz::SeedCorpus()) {
+    for (const auto& seed : target->Seeds()) {
         std::ofstream out(folder / seed.Name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(seed.Bytes.data()), static_cast<std::streamsize>(seed.Bytes.size()));
         if (!out) {

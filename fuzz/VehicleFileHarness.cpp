@@ -1,19 +1,21 @@
 #include "VehicleFileHarness.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "MemoryFileSystem.h"
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include "HarnessCheck.h"
 #include "edit/Editor.h"
+#include "support/MemoryFileSystem.h"
 
 namespace ombrelux::fuzz {
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using test::TMemoryFileSystem;
 
 const std::string VehiclePath = "cars.bin";
 const std::string BackupPath = "cars.bak";
@@ -29,28 +31,10 @@ public:
     std::vector<std::string> Shown;
 };
 
-[[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "vehicle file harness: %s\n", what.c_str());
-    std::fflush(stderr);
-    std::abort();
-}
-
-void Check(bool holds, const std::string& what) {
-    if (!holds) Fail(what);
-}
-
 std::int32_t Int32At(const Bytes& bytes, std::size_t at) {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t{bytes[at + i]} << (8 * i);
     return static_cast<std::int32_t>(value);
-}
-
-// FNV-1a: picks the record, field and copy from the input, so that the
-// fuzzer steers them along with the file.
-std::uint32_t Choice(const Bytes& bytes) {
-    std::uint32_t hash = 2166136261u;
-    for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 16777619u;
-    return hash;
 }
 
 Bytes FileNow(const TMemoryFileSystem& files, const std::string& path) {
@@ -107,15 +91,17 @@ void CheckOnlyTheFileAndItsBackup(const TMemoryFileSystem& files) {
         Check(name == VehiclePath || name == BackupPath, "file left behind: " + name);
 }
 
-void SaveChangedForm(TEditor& editor, TMemoryFileSystem& files, const TYesDialogs& dialogs, std::uint32_t choice) {
+void SaveChangedForm(TEditor& editor, TMemoryFileSystem& files, const TYesDialogs& dialogs,
+                     const TVehicleChoices& choices) {
     const Bytes before = FileNow(files, VehiclePath);
-    const auto index = static_cast<std::int32_t>(choice % static_cast<std::uint32_t>(editor.RecordCount()));
-    const int row = static_cast<int>((choice >> 8) % ValueFieldCount);
+    const auto index = static_cast<std::int32_t>(choices.SavedRecord % editor.RecordCount());
+    const int row = choices.SavedRow % ValueFieldCount;
     const std::size_t recordAt = static_cast<std::size_t>(editor.RecordOffsets()[static_cast<std::size_t>(index)]);
 
     TFormContents form = editor.ShowRecord(index);
     form.Texts[static_cast<std::size_t>(row)] = form.Texts[static_cast<std::size_t>(row)] == "1500" ? "1501" : "1500";
-    form.RWDChecked = !form.RWDChecked;
+    form.RWDChecked = form.RWDChecked != choices.ToggleRWD;
+    form.FWDChecked = form.FWDChecked != choices.ToggleFWD;
 
     Bytes expected = before;
     const float value = form.Texts[static_cast<std::size_t>(row)] == "1500" ? 1500.0f : 1501.0f;
@@ -140,12 +126,12 @@ void SaveChangedForm(TEditor& editor, TMemoryFileSystem& files, const TYesDialog
     CheckOnlyTheFileAndItsBackup(files);
 }
 
-void CopyBody(TEditor& editor, TMemoryFileSystem& files, const TYesDialogs& dialogs, std::uint32_t choice) {
+void CopyBody(TEditor& editor, TMemoryFileSystem& files, const TYesDialogs& dialogs, const TVehicleChoices& choices) {
     const Bytes before = FileNow(files, VehiclePath);
     const Bytes backupBefore = FileNow(files, BackupPath);
-    const auto count = static_cast<std::uint32_t>(editor.RecordCount());
-    const auto source = static_cast<int>((choice >> 16) % count);
-    const auto destination = static_cast<int>((choice >> 24) % count);
+    const int count = editor.RecordCount();
+    const int source = choices.CopySource % count;
+    const int destination = choices.CopyDestination % count;
     const auto sourceAt = static_cast<std::size_t>(editor.RecordOffsets()[static_cast<std::size_t>(source)]);
     const auto destinationAt = static_cast<std::size_t>(editor.RecordOffsets()[static_cast<std::size_t>(destination)]);
     const bool fits = editor.Records()[static_cast<std::size_t>(source)].RecordLength() >= FullRecordLength &&
@@ -171,8 +157,23 @@ void CopyBody(TEditor& editor, TMemoryFileSystem& files, const TYesDialogs& dial
 
 }  // namespace
 
+Bytes VehicleHarnessInput(Bytes file, const TVehicleChoices& choices) {
+    // FuzzedDataProvider takes integers from the end: the last byte first.
+    file.insert(file.end(), {choices.CopyDestination, choices.CopySource, static_cast<std::uint8_t>(choices.ToggleFWD),
+                             static_cast<std::uint8_t>(choices.ToggleRWD), choices.SavedRow, choices.SavedRecord});
+    return file;
+}
+
 void RunVehicleFileHarness(const std::uint8_t* data, std::size_t size) {
-    const Bytes original(data, data + size);
+    FuzzedDataProvider provider(data, size);
+    TVehicleChoices choices;
+    choices.SavedRecord = provider.ConsumeIntegral<std::uint8_t>();
+    choices.SavedRow = provider.ConsumeIntegralInRange<std::uint8_t>(0, ValueFieldCount - 1);
+    choices.ToggleRWD = provider.ConsumeBool();
+    choices.ToggleFWD = provider.ConsumeBool();
+    choices.CopySource = provider.ConsumeIntegral<std::uint8_t>();
+    choices.CopyDestination = provider.ConsumeIntegral<std::uint8_t>();
+    const Bytes original = provider.ConsumeRemainingBytes<std::uint8_t>();
     TMemoryFileSystem files;
     files.Put(VehiclePath, original);
     TYesDialogs dialogs;
@@ -197,9 +198,8 @@ void RunVehicleFileHarness(const std::uint8_t* data, std::size_t size) {
         Check(FileNow(files, VehiclePath) == original, "a command on an empty table changed the file");
         return;
     }
-    const std::uint32_t choice = Choice(original);
-    SaveChangedForm(editor, files, dialogs, choice);
-    CopyBody(editor, files, dialogs, choice);
+    SaveChangedForm(editor, files, dialogs, choices);
+    CopyBody(editor, files, dialogs, choices);
 }
 
 }  // namespace ombrelux::fuzz

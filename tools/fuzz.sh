@@ -1,10 +1,14 @@
 #!/bin/sh
-# Builds the libFuzzer target with clang in build/fuzz, writes the seed
-# corpus and fuzzes the loader and the editor for SECONDS (default 60).
-# New inputs collect in build/fuzz/corpus; a crash input lands in
-# build/fuzz/crashes: keep it under fuzz/regressions/<fault>.bin, where the
-# test command replays it. To keep new coverage, merge into fuzz/corpus:
-#   build/fuzz/fuzz/vehicle_file_fuzzer -merge=1 fuzz/corpus build/fuzz/corpus
+# Builds the libFuzzer targets with clang in build/fuzz, writes their seed
+# corpora and fuzzes each for SECONDS (default 60): vehicle_file (the loader
+# and the editor) and tune_document (the tune readers and writers, and the
+# number parser). New inputs collect in build/fuzz/corpus/<target>; a crash
+# input lands in build/fuzz/crashes/<target>: keep it as
+# fuzz/regressions/<target>/<fault>.bin, where the test command replays it.
+# To keep new coverage, merge into the kept corpus:
+#   build/fuzz/fuzz/<target>_fuzzer -merge=1 fuzz/corpus/<target> build/fuzz/corpus/<target>
+# Every target runs even when an earlier one failed; the exit status is 1
+# when any did.
 set -eu
 
 seconds=${1:-60}
@@ -17,13 +21,23 @@ build="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOMBRELUX_FUZZ=ON -DOMBRELUX_BUILD_TESTS=OFF -DOMBRELUX_BUILD_UI=OFF
-cmake --build "$build" -j "$jobs" --target vehicle_file_fuzzer vehicle_seed_corpus
+cmake --build "$build" -j "$jobs" --target vehicle_file_fuzzer tune_document_fuzzer fuzz_seed_corpus
 
-mkdir -p "$build/corpus" "$build/crashes"
-"$build/fuzz/vehicle_seed_corpus" "$build/seeds"
-
-# The seeds are read but not changed; what the fuzzer finds goes to corpus.
-"$build/fuzz/vehicle_file_fuzzer" \
-  -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$build/crashes/" \
-  "$build/corpus" "$build/seeds"
+status=0
+for target in vehicle_file tune_document; do
+  case $target in
+    vehicle_file) max_len=16384 ;;
+    tune_document) max_len=8192 ;;
+  esac
+  mkdir -p "$build/corpus/$target" "$build/crashes/$target"
+  "$build/fuzz/fuzz_seed_corpus" "$target" "$build/seeds/$target"
+  kept="$root/fuzz/corpus/$target"
+  [ -d "$kept" ] || kept=""
+  # The seeds and the kept corpus are read but not changed; what the fuzzer
+  # finds goes to build/fuzz/corpus.
+  "$build/fuzz/${target}_fuzzer" \
+    -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$build/crashes/$target/" \
+    "$build/corpus/$target" $kept "$build/seeds/$target" || status=1
+done
+exit $status

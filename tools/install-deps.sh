@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libclang-rt-14-dev
   nlohmann-json3-dev libcli11-dev libcsv-dev
   fonts-dejavu-core fonts-liberation
   util-linux

@@ -122,7 +122,9 @@ public:
 
     bool null() override { return Add(nullptr); }
     bool boolean(bool value) override { return Add(value); }
-    bool number_integer(number_integer_t value) override { return Add(value); }
+    // Every integer written with a minus sign comes here, so 0 is "-0": a
+    // value of its own, as -0.0 is and as -0 is in CSV, and no flag byte.
+    bool number_integer(number_integer_t value) override { return value == 0 ? Add(-0.0) : Add(value); }
     bool number_unsigned(number_unsigned_t value) override { return Add(value); }
 
     bool number_float(number_float_t, const string_t& raw) override {
