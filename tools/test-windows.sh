@@ -23,11 +23,11 @@ export LC_ALL=C.UTF-8
 cmake --preset windows-mingw >/dev/null
 cmake --build --preset windows-mingw ${JOBS:+-j "$JOBS"}
 
+# A fresh prefix; a Wine server left running on an earlier one goes first.
+"$wineserver" -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
 "$wine" wineboot --init >/dev/null 2>&1
-# One Wine server for every run that follows.
-"$wineserver" -p
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
+"$wineserver" -w
 
 ctest --preset windows-mingw -j2
 
