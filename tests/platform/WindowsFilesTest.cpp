@@ -161,6 +161,16 @@ TEST_F(WindowsFilesTest, AReadOnlyVehicleFileIsNotWrittenAndItsBackupIsReadOnly)
     EXPECT_NE(GetFileAttributesW(WideText(BackupPath).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
+TEST(WideTextTest, Utf8AndUtf16CarryTheSameCharacters) {
+    EXPECT_EQ(WideText(CzechFolder), L"\u0158idi\u010d aut");
+    // A character beyond the first 65536 takes two UTF-16 units.
+    const std::string car = "\xF0\x9F\x9A\x97 " + CzechFolder;
+    EXPECT_EQ(WideText(car).size(), 12u);
+    EXPECT_EQ(Utf8Text(WideText(car)), car);
+    EXPECT_EQ(WideText(""), L"");
+    EXPECT_EQ(Utf8Text(WideText("a\xFF")), "a\xEF\xBF\xBD") << "a byte that is no UTF-8 becomes U+FFFD";
+}
+
 TEST(WindowsFileSystemTest, NamesTellTheirKindAndReasons) {
     TFileSystem& files = SystemFileSystem();
     test::TTempDir dir;
