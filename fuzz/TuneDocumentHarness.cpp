@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HarnessCheck.h"
-#include "cli/TuneDocument.h"
+#include "tune/TuneDocument.h"
 #include "platform/Exception.h"
 #include "platform/NumberText.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "SeedCorpus.h"
-#include "cli/TuneDocument.h"
+#include "tune/TuneDocument.h"
 
 namespace ombrelux::fuzz {
 

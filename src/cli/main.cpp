@@ -1,11 +1,9 @@
 #include <iostream>
-#include <string>
-#include <vector>
 
 #include "cli/Cli.h"
+#include "platform/CommandLine.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    return ombrelux::RunCli(std::move(args), std::cin, std::cout, std::cerr);
+    ombrelux::UseBinaryStandardStreams();
+    return ombrelux::RunCli(ombrelux::CommandLineArguments(argc, argv), std::cin, std::cout, std::cerr);
 }

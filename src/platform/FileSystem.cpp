@@ -10,10 +10,12 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#include <sys/types.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "platform/WideText.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,74 +56,158 @@ bool WantsRegularFile(TOpenMode mode) {
 
 #ifdef _WIN32
 
+// Every call takes the name as UTF-16 (the ...W calls): the narrow calls would
+// read the UTF-8 name in the ANSI code page.
+
+using TNativeFile = HANDLE;
+const TNativeFile NoFile = INVALID_HANDLE_VALUE;
+
 constexpr bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-int OpenDescriptor(const std::string& path, TOpenMode mode, std::string& reason) {
-    int flags = _O_BINARY | _O_NOINHERIT;
+// The reasons that both systems know read as they read on Linux; the others
+// as Windows words them.
+std::string WindowsReason(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return SystemReason(ENOENT);
+    case ERROR_ACCESS_DENIED:
+        return SystemReason(EACCES);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return SystemReason(EEXIST);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return SystemReason(ENOSPC);
+    default:
+        break;
+    }
+    wchar_t* text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string reason = length > 0 ? Utf8Text(std::wstring_view(text, length)) : std::string();
+    LocalFree(text);
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ' || reason.back() == '\r' ||
+                               reason.back() == '\n'))
+        reason.pop_back();
+    return reason.empty() ? "Windows error " + std::to_string(error) : reason;
+}
+
+std::string LastReason() { return WindowsReason(GetLastError()); }
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A handle that reads no data, for the attributes of a file, a folder or a device.
+HANDLE OpenForAttributes(const std::wstring& path) {
+    return CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+TNativeFile OpenDescriptor(const std::string& path, TOpenMode mode, std::string& reason) {
+    DWORD access = GENERIC_READ;
+    DWORD disposition = OPEN_EXISTING;
+    // Other programs may read and write the file meanwhile; a new temporary
+    // file is this program's alone until it is renamed.
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     switch (mode) {
     case TOpenMode::Read:
     case TOpenMode::ReadStream:
-        flags |= _O_RDONLY;
         break;
     case TOpenMode::ReadWrite:
-        flags |= _O_RDWR;
+        access |= GENERIC_WRITE;
         break;
     case TOpenMode::CreateNew:
-        flags |= _O_WRONLY | _O_CREAT | _O_EXCL;
+        access = GENERIC_WRITE;
+        disposition = CREATE_NEW;
+        share = 0;
         break;
     case TOpenMode::WriteStream:
-        flags |= _O_WRONLY;
+        access = GENERIC_WRITE;
         break;
     }
-    const int fd = _open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
-        reason = SystemReason(errno);
-        return -1;
+    const std::wstring name = WideText(path);
+    const HANDLE file =
+        CreateFileW(name.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        reason = error == ERROR_ACCESS_DENIED && IsFolder(name) ? kIsFolder : WindowsReason(error);
+        return NoFile;
     }
-    struct _stati64 status {};
-    const bool known = _fstati64(fd, &status) == 0;
-    const auto type = status.st_mode & _S_IFMT;
-    const bool fits = known && type != _S_IFDIR &&
-                      (WantsRegularFile(mode) ? type == _S_IFREG
-                                              : mode != TOpenMode::WriteStream || type != _S_IFREG);
-    if (!fits) {
-        reason = !known ? SystemReason(errno) : type == _S_IFDIR ? kIsFolder : kNotRegular;
-        _close(fd);
-        return -1;
+    // A disk file is a regular file here: a folder does not open without
+    // FILE_FLAG_BACKUP_SEMANTICS. NUL and CON are characters, pipes are pipes.
+    const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+    const bool fits = WantsRegularFile(mode) ? disk : mode != TOpenMode::WriteStream || !disk;
+    // Windows refuses to write a file with the read-only attribute whoever
+    // asks; Wine run by root leaves that to Linux, which lets root write.
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool readOnly = disk && (access & GENERIC_WRITE) != 0 && GetFileInformationByHandle(file, &info) &&
+                          (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (!fits || readOnly) {
+        reason = readOnly ? SystemReason(EACCES) : kNotRegular;
+        CloseHandle(file);
+        return NoFile;
     }
-    return fd;
+    return file;
 }
 
-long long ReadSome(int fd, void* buffer, std::size_t count) {
-    return _read(fd, buffer, static_cast<unsigned int>(count));
+std::int64_t ReadSome(TNativeFile file, void* buffer, std::size_t count) {
+    DWORD done = 0;
+    if (ReadFile(file, buffer, static_cast<DWORD>(count), &done, nullptr)) return done;
+    // A pipe whose writer has closed its end is at its end.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
 }
 
-long long WriteSome(int fd, const void* data, std::size_t count) {
-    return _write(fd, data, static_cast<unsigned int>(count));
+std::int64_t WriteSome(TNativeFile file, const void* data, std::size_t count) {
+    DWORD done = 0;
+    return WriteFile(file, data, static_cast<DWORD>(count), &done, nullptr) ? std::int64_t{done} : -1;
 }
 
-bool SeekTo(int fd, std::int64_t offset) { return _lseeki64(fd, offset, SEEK_SET) == offset; }
-
-std::int64_t SizeOf(int fd) {
-    struct _stati64 status {};
-    if (_fstati64(fd, &status) != 0)
-        return -1;
-    return status.st_size;
+bool SeekTo(TNativeFile file, std::int64_t offset) {
+    LARGE_INTEGER distance{};
+    distance.QuadPart = offset;
+    return SetFilePointerEx(file, distance, nullptr, FILE_BEGIN) != 0;
 }
 
-// Windows keeps write protection in a file attribute of its own, not in
-// permission bits of the descriptor.
-bool ChangePermissions(int, std::uint32_t) { return true; }
+std::int64_t SizeOf(TNativeFile file) {
+    LARGE_INTEGER size{};
+    return GetFileSizeEx(file, &size) ? size.QuadPart : -1;
+}
 
-bool SyncToDisk(int fd) { return _commit(fd) == 0; }
+// Windows keeps write protection in the read-only attribute: the owner's
+// write bit sets or clears it.
+bool ChangePermissions(TNativeFile file, std::uint32_t permissions) {
+    FILE_BASIC_INFO info{};
+    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &info, sizeof info)) return false;
+    if ((permissions & 0200) != 0)
+        info.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    else
+        info.FileAttributes |= FILE_ATTRIBUTE_READONLY;
+    if (info.FileAttributes == 0) info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info) != 0;
+}
 
-bool CloseDescriptor(int fd) { return _close(fd) == 0; }
+bool SyncToDisk(TNativeFile file) { return FlushFileBuffers(file) != 0; }
+
+bool CloseDescriptor(TNativeFile file) { return CloseHandle(file) != 0; }
 
 std::uint32_t ProcessUmask() { return 0; }
 
 #else
 
+using TNativeFile = int;
+constexpr TNativeFile NoFile = -1;
+
 constexpr bool IsSeparator(char c) { return c == '/'; }
+
+std::string LastReason() { return SystemReason(errno); }
 
 int OpenDescriptor(const std::string& path, TOpenMode mode, std::string& reason) {
     int flags = O_CLOEXEC | O_NOCTTY;
@@ -167,9 +253,21 @@ int OpenDescriptor(const std::string& path, TOpenMode mode, std::string& reason)
     return fd;
 }
 
-long long ReadSome(int fd, void* buffer, std::size_t count) { return ::read(fd, buffer, count); }
+std::int64_t ReadSome(int fd, void* buffer, std::size_t count) {
+    ssize_t done = 0;
+    do {
+        done = ::read(fd, buffer, count);
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
 
-long long WriteSome(int fd, const void* data, std::size_t count) { return ::write(fd, data, count); }
+std::int64_t WriteSome(int fd, const void* data, std::size_t count) {
+    ssize_t done = 0;
+    do {
+        done = ::write(fd, data, count);
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
 
 bool SeekTo(int fd, std::int64_t offset) {
     if (offset > std::numeric_limits<off_t>::max())
@@ -211,10 +309,10 @@ std::uint32_t ProcessUmask() {
 
 class TSystemFile final : public TFile {
 public:
-    TSystemFile(TFileSystem& owner, int fd, bool syncOnClose) : Owner(owner), Fd(fd), SyncOnClose(syncOnClose) {}
+    TSystemFile(TFileSystem& owner, TNativeFile fd, bool syncOnClose) : Owner(owner), Fd(fd), SyncOnClose(syncOnClose) {}
 
     ~TSystemFile() override {
-        if (Fd >= 0)
+        if (Fd != NoFile)
             CloseDescriptor(Fd);
     }
 
@@ -222,21 +320,27 @@ public:
     TSystemFile& operator=(const TSystemFile&) = delete;
 
     bool Seek(std::int64_t offset) override {
-        if (Fd >= 0 && offset >= 0 && SeekTo(Fd, offset))
-            return true;
-        return Failed(offset < 0 ? EINVAL : errno);
+        if (Fd == NoFile)
+            return Failed(SystemReason(EBADF));
+        if (offset < 0)
+            return Failed(SystemReason(EINVAL));
+        return SeekTo(Fd, offset) || Failed(LastReason());
     }
 
     std::int64_t Size() override {
-        const std::int64_t size = Fd >= 0 ? SizeOf(Fd) : -1;
+        if (Fd == NoFile) {
+            Failed(SystemReason(EBADF));
+            return -1;
+        }
+        const std::int64_t size = SizeOf(Fd);
         if (size < 0)
-            Failed(errno);
+            Failed(LastReason());
         return size;
     }
 
     bool Read(void* buffer, std::size_t count) override {
-        if (Fd < 0)
-            return Failed(EBADF);
+        if (Fd == NoFile)
+            return Failed(SystemReason(EBADF));
         auto* next = static_cast<unsigned char*>(buffer);
         while (count > 0) {
             const std::int64_t done = ReadUpTo(next, count);
@@ -252,31 +356,25 @@ public:
     }
 
     std::int64_t ReadUpTo(void* buffer, std::size_t count) override {
-        if (Fd < 0) {
-            Failed(EBADF);
+        if (Fd == NoFile) {
+            Failed(SystemReason(EBADF));
             return -1;
         }
-        for (;;) {
-            const long long done = ReadSome(Fd, buffer, std::min(count, kMaxTransfer));
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done < 0)
-                Failed(errno);
-            return done;
-        }
+        const std::int64_t done = ReadSome(Fd, buffer, std::min(count, kMaxTransfer));
+        if (done < 0)
+            Failed(LastReason());
+        return done;
     }
 
     bool Write(const void* data, std::size_t count) override {
-        if (Fd < 0)
-            return Failed(EBADF);
+        if (Fd == NoFile)
+            return Failed(SystemReason(EBADF));
         const auto* next = static_cast<const unsigned char*>(data);
         while (count > 0) {
-            const long long done = WriteSome(Fd, next, std::min(count, kMaxTransfer));
-            if (done < 0 && errno == EINTR)
-                continue;
+            const std::int64_t done = WriteSome(Fd, next, std::min(count, kMaxTransfer));
             if (done <= 0) {
                 WriteFailed = true;
-                return Failed(done == 0 ? ENOSPC : errno);
+                return Failed(done == 0 ? SystemReason(ENOSPC) : LastReason());
             }
             next += done;
             count -= static_cast<std::size_t>(done);
@@ -285,29 +383,32 @@ public:
     }
 
     bool SetPermissions(std::uint32_t permissions) override {
-        return (Fd >= 0 && ChangePermissions(Fd, permissions)) || Failed(Fd >= 0 ? errno : EBADF);
+        if (Fd == NoFile)
+            return Failed(SystemReason(EBADF));
+        return ChangePermissions(Fd, permissions) || Failed(LastReason());
     }
 
     bool Close() override {
-        if (Fd < 0)
-            return Failed(EBADF);
+        if (Fd == NoFile)
+            return Failed(SystemReason(EBADF));
         bool closed = !WriteFailed;
         if (SyncOnClose && !SyncToDisk(Fd))
-            closed = Failed(errno);
+            closed = Failed(LastReason());
         if (!CloseDescriptor(Fd))
-            closed = Failed(errno);
-        Fd = -1;
+            closed = Failed(LastReason());
+        Fd = NoFile;
         return closed;
     }
 
 private:
-    bool Failed(int error) {
-        Owner.SetLastError(SystemReason(error));
+    // Always false, so that a failure reads `return Failed(reason);`.
+    bool Failed(std::string reason) {
+        Owner.SetLastError(std::move(reason));
         return false;
     }
 
     TFileSystem& Owner;
-    int Fd;
+    TNativeFile Fd;
     bool SyncOnClose;
     bool WriteFailed = false;
 };
@@ -316,8 +417,8 @@ class TSystemFileSystem final : public TFileSystem {
 public:
     std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) override {
         std::string reason;
-        const int fd = OpenDescriptor(path, mode, reason);
-        if (fd < 0) {
+        const TNativeFile fd = OpenDescriptor(path, mode, reason);
+        if (fd == NoFile) {
             SetLastError(reason);
             return nullptr;
         }
@@ -326,6 +427,102 @@ public:
         return std::make_unique<TSystemFile>(*this, fd, mode == TOpenMode::CreateNew);
     }
 
+#ifdef _WIN32
+    // The backup and the written documents replace their old file through this.
+    bool Rename(const std::string& from, const std::string& to) override {
+        return MoveFileExW(WideText(from).c_str(), WideText(to).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+               Failed(GetLastError());
+    }
+
+    bool Remove(const std::string& path) override {
+        return DeleteFileW(WideText(path).c_str()) || Failed(GetLastError());
+    }
+
+    std::optional<TFileStatus> Status(const std::string& path) override {
+        TFileStatus result;
+        const HANDLE file = OpenForAttributes(WideText(path));
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                return result;
+            Failed(error);
+            return std::nullopt;
+        }
+        const DWORD type = GetFileType(file);
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool known = type != FILE_TYPE_DISK || GetFileInformationByHandle(file, &info);
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        if (!known) {
+            Failed(error);
+            return std::nullopt;
+        }
+        if (type != FILE_TYPE_DISK) {
+            result.Kind = TFileKind::Other;
+            result.Permissions = 0666;
+        } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            result.Kind = TFileKind::Folder;
+            result.Permissions = 0777;
+        } else {
+            result.Kind = TFileKind::Regular;
+            result.Permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+        }
+        return result;
+    }
+
+    // A symbolic link or junction leads to the final name the system gives
+    // the file it opens; a name that is no link is itself.
+    std::optional<std::string> ResolveLinks(const std::string& path) override {
+        const std::wstring name = WideText(path);
+        const DWORD attributes = GetFileAttributesW(name.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+            return path;
+        const HANDLE file = OpenForAttributes(name);
+        if (file == INVALID_HANDLE_VALUE) {
+            Failed(GetLastError());
+            return std::nullopt;
+        }
+        std::wstring final(MAX_PATH, L'\0');
+        DWORD length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), 0);
+        if (length >= final.size()) {
+            final.resize(length);
+            length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), 0);
+        }
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        if (length == 0 || length >= final.size()) {
+            Failed(error);
+            return std::nullopt;
+        }
+        final.resize(length);
+        return Utf8Text(final);
+    }
+
+    bool SameFile(const std::string& a, const std::string& b) override {
+        BY_HANDLE_FILE_INFORMATION first{};
+        BY_HANDLE_FILE_INFORMATION second{};
+        if (!Identify(a, first) || !Identify(b, second))
+            return false;
+        return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+               first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+    }
+
+private:
+    static bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+        const HANDLE file = OpenForAttributes(WideText(path));
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        const bool known = GetFileInformationByHandle(file, &info) != 0;
+        CloseHandle(file);
+        return known;
+    }
+
+    bool Failed(DWORD error) {
+        SetLastError(WindowsReason(error));
+        return false;
+    }
+#else
     bool Rename(const std::string& from, const std::string& to) override {
         std::error_code error;
         std::filesystem::rename(std::filesystem::path(from), std::filesystem::path(to), error);
@@ -400,6 +597,7 @@ private:
         SetLastError(SystemReason(error.value()));
         return false;
     }
+#endif
 };
 
 std::string UniqueSuffix() {

@@ -6,10 +6,10 @@
 #include <optional>
 #include <utility>
 
-#include <csv.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/NumberText.h"
+#include "tune/CsvReader.h"
 #include "tune/TuneText.h"
 
 namespace ombrelux {
@@ -318,74 +318,15 @@ void CheckNamesUnique(const TTuneDocument& document, const char* namePlace) {
     }
 }
 
-// libcsv hands over the cells and the ends of the rows; the reader notes the
-// line each row starts on, for the messages.
-struct TCsvRow {
-    std::vector<std::optional<std::string>> Cells;  // nullopt: an empty cell without quotes
-    int Line = 0;
-};
-
-class TCsvReader {
-public:
-    TCsvReader() {
-        // Strict: a quote inside a cell without quotes, anything between a
-        // closing quote and the next comma, or a quote left open is an error.
-        if (csv_init(&Parser, CSV_STRICT | CSV_STRICT_FINI | CSV_EMPTY_IS_NULL) != 0)
-            throw Exception("cannot start the CSV reader");
-        // Blanks belong to their cell (RFC 4180), so names stay exact.
-        csv_set_space_func(&Parser, [](unsigned char) { return 0; });
+// The rows of a CSV tune; a text that breaks the quoting rules is no tune.
+std::vector<TCsvRow> CsvRows(std::string_view text) {
+    try {
+        return ReadCsvRows(text);
+    } catch (const ECsvError& error) {
+        throw ETuneError("line " + std::to_string(error.Line) + ", column " + std::to_string(error.Column),
+                         error.Problem);
     }
-    ~TCsvReader() { csv_free(&Parser); }
-    TCsvReader(const TCsvReader&) = delete;
-    TCsvReader& operator=(const TCsvReader&) = delete;
-
-    // Fed a byte at a time so that an error and every row know their line;
-    // a tune document is small.
-    std::vector<TCsvRow> Read(std::string_view text) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            if (!InRow && c != '\r' && c != '\n') {
-                InRow = true;
-                Row.Line = Line;
-            }
-            if (csv_parse(&Parser, &c, 1, EndOfCell, EndOfRow, this) != 1) Fail(Line);
-            const bool lineBreak = c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
-            if (lineBreak) ++Line;
-        }
-        // Only a quoted cell left open fails here: name the line it opened on.
-        if (csv_fini(&Parser, EndOfCell, EndOfRow, this) != 0) Fail(Row.Line);
-        return std::move(Rows);
-    }
-
-private:
-    static void EndOfCell(void* cell, std::size_t size, void* data) {
-        auto& row = static_cast<TCsvReader*>(data)->Row;
-        if (cell == nullptr)
-            row.Cells.emplace_back();
-        else
-            row.Cells.emplace_back(std::string(static_cast<const char*>(cell), size));
-    }
-
-    static void EndOfRow(int, void* data) {
-        auto& reader = *static_cast<TCsvReader*>(data);
-        reader.Rows.push_back(std::move(reader.Row));
-        reader.Row = TCsvRow{};
-        reader.InRow = false;
-    }
-
-    [[noreturn]] void Fail(int line) {
-        const int error = csv_error(&Parser);
-        const std::string problem =
-            error == CSV_EPARSE ? "a quote out of place, or a quoted cell left open" : std::string(csv_strerror(error));
-        throw ETuneError("line " + std::to_string(line) + ", column " + std::to_string(Row.Cells.size() + 1), problem);
-    }
-
-    csv_parser Parser{};
-    std::vector<TCsvRow> Rows;
-    TCsvRow Row;
-    bool InRow = false;
-    int Line = 1;
-};
+}
 
 std::string CsvPlace(int line, std::size_t column, std::string_view heading) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column + 1) + " (" + std::string(heading) +
@@ -406,12 +347,6 @@ float CsvValue(const std::string& cell, const std::string& place) {
     // The converter reads INF and NAN as well; a tune has texts of its own for these.
     if (!IsFinite(value)) throw ETuneError(place, expected);
     return value;
-}
-
-std::string CsvQuoted(std::string_view text) {
-    std::string quoted(csv_write(nullptr, 0, text.data(), text.size()), '\0');
-    csv_write(quoted.data(), quoted.size(), text.data(), text.size());
-    return quoted;
 }
 
 }  // namespace
@@ -453,7 +388,7 @@ TTuneDocument ReadTuneJson(std::string_view text) {
 }
 
 TTuneDocument ReadTuneCsv(std::string_view text) {
-    const std::vector<TCsvRow> rows = TCsvReader().Read(WithoutByteOrderMark(text));
+    const std::vector<TCsvRow> rows = CsvRows(WithoutByteOrderMark(text));
     if (rows.empty()) throw ETuneError("line 1", "no header row: the document is empty");
 
     // The header: "name", then any of the fields, each once.
@@ -530,7 +465,7 @@ std::string TuneCsvText(const TTuneDocument& document) {
     for (int field = 0; field < FieldCount; ++field) text += "," + std::string(FieldName(field));
     text += "\r\n";
     for (const auto& car : document.Cars) {
-        text += CsvQuoted(car.Name);
+        text += QuotedCsvCell(car.Name);
         for (int field = 0; field < FieldCount; ++field) {
             const auto position = static_cast<std::size_t>(field);
             text += ',';

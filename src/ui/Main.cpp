@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -39,6 +40,17 @@ TMainForm* MainForm = nullptr;
 namespace {
 
 QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+// A chosen file's name as the core takes it: UTF-8 on Windows, whose wide
+// file calls the core makes; on other systems the bytes of the name on the
+// disk (QFile::encodeName).
+std::string FileNameText(const QString& path) {
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(path).toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
 
 QRect Place(const TRectPx& rect) { return {rect.Left, rect.Top, rect.Width, rect.Height}; }
 
@@ -247,7 +259,7 @@ void TMainForm::OpenMenuClick() {
     const std::optional<QString> path = ExecuteOpenDialog();
     if (!path) return;
     CarNameBox->clear();
-    Editor.OpenFile(QDir::toNativeSeparators(*path).toStdString());
+    Editor.OpenFile(FileNameText(*path));
     ShowLoadedRecords();
 }
 

@@ -12,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "CliTestSupport.h"
 #include "cli/Cli.h"
@@ -32,7 +34,9 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t AlfaWeight = 1792 + 44;  // file offset of car 1's Weight
 
+#ifndef _WIN32
 fs::perms Permissions(const std::string& path) { return fs::status(path).permissions(); }
+#endif
 
 class OutputFileTest : public test::TCliFixture {
 protected:
@@ -55,6 +59,9 @@ protected:
     Bytes Original;
 };
 
+// Links, permission bits, FIFOs, devices and name lengths as Linux has them;
+// the Windows build tests its own rules in tests/platform/WindowsFilesTest.cpp.
+#ifndef _WIN32
 TEST_F(OutputFileTest, ALinkedBackupIsWrittenThroughTheLink) {
     fs::create_directory(Dir.File("kept"));
     WriteText(Dir.File("kept/cars.bak"), "old backup");
@@ -95,6 +102,8 @@ TEST_F(OutputFileTest, ABackupThatIsTheFileItselfIsRefused) {
     }
 }
 
+#endif
+
 TEST_F(OutputFileTest, ABackupAskedOfTheBackupItselfIsRefused) {
     fs::copy_file(Path, BackupPath);
     const std::string tune = Dir.File("tune.csv");
@@ -112,6 +121,9 @@ TEST_F(OutputFileTest, ABackupAskedOfTheBackupItselfIsRefused) {
     EXPECT_TRUE(WeightWritten(BackupPath));
 }
 
+// Links, permission bits, FIFOs, devices and name lengths as Linux has them;
+// the Windows build tests its own rules in tests/platform/WindowsFilesTest.cpp.
+#ifndef _WIN32
 TEST_F(OutputFileTest, AWriteProtectedOrIrregularBackupIsKept) {
     struct TCase {
         const char* What;
@@ -204,6 +216,8 @@ TEST_F(OutputFileTest, ExportWritesIntoDevicesAndPipes) {
     EXPECT_EQ(received, RunTool({"export", Path, "--csv"}).Out);
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
+
+#endif
 
 TEST_F(OutputFileTest, DashIsTheStandardOutputAndInput) {
     const TRun exported = RunTool({"export", Path, "alfa", "-o", "-"});

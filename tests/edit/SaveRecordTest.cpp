@@ -2,8 +2,10 @@
 #include <filesystem>
 #include <functional>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "EditorFixture.h"
 #include "platform/Exception.h"
@@ -139,6 +141,9 @@ TEST_F(SaveRecordTest, OpenedBackupIsItsOwnBackupAndStillSaves) {
     EXPECT_EQ(Editor->Records()[0].FloatAt(44), 777.0f);
 }
 
+// Links, permission bits and FIFOs as Linux has them; the Windows build
+// tests the read-only attribute in tests/platform/WindowsFilesTest.cpp.
+#ifndef _WIN32
 TEST_F(SaveRecordTest, BackupThatLeadsToTheFileItselfWritesNothing) {
     // The vehicle file reached as a link to the backup name, and as a hard link of it.
     const std::string linked = Dir.File("linked.bin");
@@ -194,6 +199,8 @@ TEST_F(SaveRecordTest, BackupTakesThePermissionsOfTheVehicleFile) {
     EXPECT_EQ(std::filesystem::status(BackupPath).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
+
+#endif
 
 TEST_F(SaveRecordTest, FailedBackupStopsTheSaveBeforeAnyWrite) {
     WriteFileBytes(BackupPath, {9, 9});

@@ -13,9 +13,11 @@
 #include <string>
 #include <thread>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace ombrelux {
 namespace {
@@ -93,11 +95,13 @@ TEST(SystemFileSystem, OpensOnlyExistingRegularFilesForReading) {
     EXPECT_EQ(SystemFileSystem().Open(folder, TOpenMode::Read), nullptr);
     EXPECT_EQ(SystemFileSystem().Open(folder, TOpenMode::ReadWrite), nullptr);
 
+#ifndef _WIN32
     // Opening a FIFO for reading would otherwise wait for a writer forever.
     const std::string fifo = dir.File("fifo.bin");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(SystemFileSystem().Open(fifo, TOpenMode::Read), nullptr);
     EXPECT_EQ(SystemFileSystem().Open(fifo, TOpenMode::ReadWrite), nullptr);
+#endif
 }
 
 TEST(SystemFileSystem, CreateNewRefusesAnExistingName) {
@@ -115,6 +119,9 @@ TEST(SystemFileSystem, CreateNewRefusesAnExistingName) {
     EXPECT_EQ(ReadText(fresh), "new");
 }
 
+// Permission bits and users; the Windows build tests the read-only attribute
+// in WindowsFilesTest.cpp.
+#ifndef _WIN32
 TEST(SystemFileSystem, ReadWriteRefusesAReadOnlyFile) {
     TTempDir dir;
     const std::string path = dir.File("cars.bin");
@@ -145,6 +152,8 @@ TEST(SystemFileSystem, ReadWriteRefusesAReadOnlyFile) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadText(path), "data");
 }
+
+#endif
 
 TEST(SystemFileSystem, RenameReplacesAndRemoveDeletes) {
     TTempDir dir;
@@ -204,6 +213,8 @@ TEST_F(CopyFileReplacingTest, MissingTargetFolderFailsWithoutLeftovers) {
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin"}));
 }
 
+// Links, permission bits, FIFOs and name lengths as Linux has them.
+#ifndef _WIN32
 TEST_F(CopyFileReplacingTest, RefusesToCopyAFileOntoItself) {
     const std::string bytes = PatternBytes(70 * 1024, 5);
     WriteWholeFile(Source, bytes);
@@ -296,6 +307,8 @@ TEST_F(CopyFileReplacingTest, ABackupNameAtTheLengthLimitGetsItsCopy) {
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{name + ".bin", name + ".bak"}));
 }
 
+#endif
+
 TEST_F(CopyFileReplacingTest, AnyFailingOperationLeavesTheOldTargetAndNoTemporaryFile) {
     const std::string bytes = PatternBytes(150 * 1024, 11);
     WriteWholeFile(Source, bytes);
@@ -354,6 +367,7 @@ protected:
     const std::string Target = Dir.File("tune.json");
 };
 
+#ifndef _WIN32
 TEST_F(WriteOutputFileTest, KeepsLinksAndPermissions) {
     WriteWholeFile(Dir.File("real.json"), "old");
     ASSERT_EQ(chmod(Dir.File("real.json").c_str(), 0600), 0);
@@ -396,6 +410,8 @@ TEST_F(WriteOutputFileTest, WritesIntoDevicesAndPipes) {
     EXPECT_EQ(SystemFileSystem().LastError(), "Is a directory");
 }
 
+#endif
+
 TEST(ReadWholeFile, ReadsFilesAndPipesUpToTheLimit) {
     TTempDir dir;
     const std::string path = dir.File("tune.json");
@@ -407,12 +423,14 @@ TEST(ReadWholeFile, ReadsFilesAndPipesUpToTheLimit) {
     EXPECT_EQ(ReadWholeFile(SystemFileSystem(), dir.Path(), 10), std::nullopt);
     EXPECT_EQ(SystemFileSystem().LastError(), "Is a directory");
 
+#ifndef _WIN32
     const std::string fifo = dir.File("fifo.json");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string sent = PatternBytes(200 * 1024, 3);
     std::thread writer([&] { WriteWholeFile(fifo, sent); });
     EXPECT_EQ(ReadWholeFile(SystemFileSystem(), fifo, sent.size()), sent);
     writer.join();
+#endif
 }
 
 }  // namespace

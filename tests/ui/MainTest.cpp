@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFont>
 #include <QGroupBox>
@@ -208,6 +210,23 @@ private slots:
         QVERIFY(Form->CheckBoxRWDonoff->isChecked());
         QVERIFY(!Form->CheckBoxFWDonoff->isChecked());
         QVERIFY(Form->FormContents() == Shown(0));
+    }
+
+    // The dialog's choice, in Qt's UTF-16, reaches the core as the name on the disk.
+    void OpensSavesAndBacksUpInAFolderWithACzechName() {
+        const QString folder = QString::fromStdString(Folder->Path()) + QStringLiteral("/Řidič aut");
+        QVERIFY(QDir().mkpath(folder));
+        Cars.Save(QFile::encodeName(folder + QStringLiteral("/cars.bin")).toStdString());
+        Form->OpenAnswers.push_back(folder + QStringLiteral("/cars.bin"));
+        Form->OpenMenu->trigger();
+        QVERIFY(Form->Scripted.Shown.empty());
+        QCOMPARE(Form->CarNameBox->count(), 4);
+
+        TypeInto(Edit("EditWeight"), "1300");
+        Form->Scripted.Answers = {true};
+        QTest::mouseClick(Form->SaveButton, Qt::LeftButton);
+        QCOMPARE(Form->Scripted.Shown, (std::vector<std::string>{"? Backup cars.bin to cars.bak?", "Record Saved"}));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/cars.bak")));
     }
 
     void OpeningASecondFileReplacesTheList() {

@@ -1,0 +1,203 @@
+// Windows' own file rules, in the Windows build (run under Wine by
+// tools/test-windows.sh): UTF-8 names reach the wide calls whole, the
+// read-only attribute protects a backup, a file held without write sharing
+// is not written, and the backup replaces the old one by MoveFileExW.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "edit/Editor.h"
+#include "platform/FileSystem.h"
+#include "platform/WideText.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+#include "support/VehicleFileBuilder.h"
+
+namespace ombrelux {
+namespace {
+
+using test::FsPath;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+// "Řidič aut" in UTF-8: no ANSI code page holds all of it.
+const std::string CzechFolder = "\xC5\x98idi\xC4\x8D aut";
+
+// A vehicle file of two cars in <temp>\Hry\Řidič aut, opened in an editor
+// on the system's files.
+class WindowsFilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(FsPath(Folder));
+        TVehicleFileBuilder builder;
+        builder.AddCar("fordtco");
+        builder.AddCar("taxi");
+        builder.SetFloat(1, 44, 1234.7f);
+        Before = builder.Bytes();
+        WriteFileBytes(Path, Before);
+        ASSERT_TRUE(Editor.OpenFile(Path));
+        Form = Editor.ShowRecord(1);
+        Form.Texts[0] = "1300";
+        // 1300 as float32, at the second record's Weight.
+        After = Before;
+        const Bytes weight{0x00, 0x80, 0xA2, 0x44};
+        std::copy(weight.begin(), weight.end(), After.begin() + builder.Offset(1) + 44);
+    }
+
+    void TearDown() override { SetFileAttributesW(WideText(BackupPath).c_str(), FILE_ATTRIBUTE_NORMAL); }
+
+    std::set<std::string> NamesInFolder() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(FsPath(Folder))) {
+            const std::u8string name = entry.path().filename().u8string();
+            names.emplace(name.begin(), name.end());
+        }
+        return names;
+    }
+
+    test::TTempDir Dir;
+    std::string Folder = Dir.Path() + "\\Hry\\" + CzechFolder;
+    std::string Path = Folder + "\\cars.bin";
+    std::string BackupPath = Folder + "\\cars.bak";
+    test::TScriptedDialogs Dialogs;
+    TEditor Editor{Dialogs};
+    TFormContents Form;
+    Bytes Before;
+    Bytes After;
+};
+
+TEST_F(WindowsFilesTest, ACzechFolderOpensSavesAndGetsItsBackup) {
+    EXPECT_EQ(Editor.RecordCount(), 2);
+    Dialogs.Answers = {true};
+    EXPECT_TRUE(Editor.SaveCommand(1, Form).Saved);
+    EXPECT_EQ(Dialogs.Shown, (std::vector<std::string>{"? Backup cars.bin to cars.bak?", "Record Saved"}));
+    EXPECT_EQ(ReadFileBytes(Path), After);
+    EXPECT_EQ(ReadFileBytes(BackupPath), Before);
+    // The folder's name on the disk is the one given, not its ANSI rendering.
+    const auto hry = std::filesystem::directory_iterator(FsPath(Dir.Path() + "\\Hry"));
+    const std::u8string name = hry->path().filename().u8string();
+    EXPECT_EQ(std::string(name.begin(), name.end()), CzechFolder);
+    EXPECT_EQ(NamesInFolder(), (std::set<std::string>{"cars.bin", "cars.bak"}));
+}
+
+TEST_F(WindowsFilesTest, TheBackupReplacesTheOldOneWhole) {
+    WriteFileBytes(BackupPath, Bytes(Before.size() * 3, 0x5A));
+    Dialogs.Answers = {true};
+    EXPECT_TRUE(Editor.SaveCommand(1, Form).Saved);
+    EXPECT_EQ(ReadFileBytes(BackupPath), Before);
+    EXPECT_EQ(NamesInFolder(), (std::set<std::string>{"cars.bin", "cars.bak"})) << "no temporary file is left";
+
+    // The rename over a backup that another program holds without delete
+    // sharing fails: that backup stays, and nothing is written.
+    WriteFileBytes(BackupPath, {1, 2, 3});
+    const HANDLE viewer = CreateFileW(WideText(BackupPath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+    Form.Texts[0] = "1";
+    Dialogs.Answers = {true};
+    const bool saved = Editor.SaveCommand(1, Form).Saved;
+    CloseHandle(viewer);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Dialogs.Shown.back(), "unable to make the backup " + BackupPath + "; nothing was written");
+    EXPECT_EQ(ReadFileBytes(BackupPath), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadFileBytes(Path), After);
+    EXPECT_EQ(NamesInFolder(), (std::set<std::string>{"cars.bin", "cars.bak"}));
+}
+
+TEST_F(WindowsFilesTest, AReadOnlyBackupIsKeptAndNothingWritten) {
+    WriteFileBytes(BackupPath, {7, 7});
+    ASSERT_TRUE(SetFileAttributesW(WideText(BackupPath).c_str(), FILE_ATTRIBUTE_READONLY));
+    Dialogs.Answers = {true};
+    EXPECT_FALSE(Editor.SaveCommand(1, Form).Saved);
+    EXPECT_EQ(Dialogs.Shown.back(), "unable to make the backup " + BackupPath + "; nothing was written");
+    EXPECT_EQ(ReadFileBytes(BackupPath), (Bytes{7, 7}));
+    EXPECT_NE(GetFileAttributesW(WideText(BackupPath).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(ReadFileBytes(Path), Before);
+    EXPECT_EQ(SystemFileSystem().LastError(), "The file is write-protected");
+}
+
+TEST_F(WindowsFilesTest, AFileHeldWithoutWriteSharingIsNotWritten) {
+    const HANDLE other = CreateFileW(WideText(Path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    const bool saved = Editor.SaveCommand(1, Form).Saved;
+    const std::string reason = SystemFileSystem().LastError();
+    CloseHandle(other);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Dialogs.Shown, (std::vector<std::string>{"? Backup cars.bin to cars.bak?",
+                                                       "unable to open file for writing " + Path}));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_NE(reason, "Permission denied") << "a file in use is told apart from one that may not be written";
+    EXPECT_EQ(ReadFileBytes(Path), Before);
+    EXPECT_EQ(Editor.Records()[1].FloatAt(44), 1234.7f);
+
+    // Once the other program lets go, the same save goes through.
+    EXPECT_TRUE(Editor.SaveCommand(1, Form).Saved);
+    EXPECT_EQ(ReadFileBytes(Path), After);
+}
+
+TEST_F(WindowsFilesTest, AReadOnlyVehicleFileIsNotWrittenAndItsBackupIsReadOnly) {
+    ASSERT_TRUE(SetFileAttributesW(WideText(Path).c_str(), FILE_ATTRIBUTE_READONLY));
+    Dialogs.Answers = {true};
+    const bool saved = Editor.SaveCommand(1, Form).Saved;
+    const std::string reason = SystemFileSystem().LastError();
+    SetFileAttributesW(WideText(Path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Dialogs.Shown.back(), "unable to open file for writing " + Path);
+    EXPECT_EQ(reason, "Permission denied");
+    EXPECT_EQ(ReadFileBytes(Path), Before);
+    EXPECT_EQ(ReadFileBytes(BackupPath), Before);
+    EXPECT_NE(GetFileAttributesW(WideText(BackupPath).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+TEST(WideTextTest, Utf8AndUtf16CarryTheSameCharacters) {
+    EXPECT_EQ(WideText(CzechFolder), L"\u0158idi\u010d aut");
+    // A character beyond the first 65536 takes two UTF-16 units.
+    const std::string car = "\xF0\x9F\x9A\x97 " + CzechFolder;
+    EXPECT_EQ(WideText(car).size(), 12u);
+    EXPECT_EQ(Utf8Text(WideText(car)), car);
+    EXPECT_EQ(WideText(""), L"");
+    EXPECT_EQ(Utf8Text(WideText("a\xFF")), "a\xEF\xBF\xBD") << "a byte that is no UTF-8 becomes U+FFFD";
+}
+
+TEST(WindowsFileSystemTest, NamesTellTheirKindAndReasons) {
+    TFileSystem& files = SystemFileSystem();
+    test::TTempDir dir;
+    const std::string czech = dir.File(CzechFolder + ".bin");
+    WriteFileBytes(czech, {1, 2, 3});
+    EXPECT_EQ(files.Status(czech)->Kind, TFileKind::Regular);
+    EXPECT_EQ(files.Status(czech)->Permissions, 0666u);
+    EXPECT_EQ(files.Status(dir.Path())->Kind, TFileKind::Folder);
+    EXPECT_EQ(files.Status(dir.File("none.bin"))->Kind, TFileKind::Missing);
+    EXPECT_EQ(files.Status(dir.File("none\\none.bin"))->Kind, TFileKind::Missing);
+    EXPECT_EQ(files.Status("NUL")->Kind, TFileKind::Other);
+    EXPECT_TRUE(files.SameFile(czech, dir.Path() + "\\.\\" + CzechFolder + ".bin"));
+    EXPECT_FALSE(files.SameFile(czech, dir.Path()));
+
+    EXPECT_EQ(files.Open(dir.File("none.bin"), TOpenMode::Read), nullptr);
+    EXPECT_EQ(files.LastError(), "No such file or directory");
+    EXPECT_EQ(files.Open(dir.Path(), TOpenMode::Read), nullptr);
+    EXPECT_EQ(files.LastError(), "Is a directory");
+    EXPECT_EQ(files.Open(czech, TOpenMode::CreateNew), nullptr);
+    EXPECT_EQ(files.LastError(), "File exists");
+    EXPECT_EQ(ReadWholeFile(files, czech, 10), std::string("\x01\x02\x03"));
+
+    // A device is written into, never replaced.
+    EXPECT_TRUE(WriteOutputFile(files, "NUL", "discarded"));
+    EXPECT_EQ(files.Open("NUL", TOpenMode::Read), nullptr);
+    EXPECT_EQ(files.LastError(), "Not a regular file");
+}
+
+}  // namespace
+}  // namespace ombrelux

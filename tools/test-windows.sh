@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The Windows build, tested under Wine:
+# 1. cross-builds the core, ombrelux-cli.exe and the core and command-line
+#    tests with MinGW-w64 (build/windows) and runs the tests under Wine in a
+#    fresh WINEPREFIX (build/windows/wineprefix);
+# 2. runs ombrelux-cli.exe from the Windows download (tools/package-windows.sh)
+#    and the Linux build's ombrelux-cli side by side on copies of the sample
+#    file: each command's output, errors and exit status and every file
+#    written must be the same bytes, a vehicle file under C:\Hry\Řidič aut
+#    included.
+# JOBS limits the builds' parallel jobs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+tools/install-deps.sh wine64 g++-mingw-w64-x86-64-posix googletest
+
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+export WINEPREFIX=$root/build/windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine reads the command line in the locale's character set.
+export LC_ALL=C.UTF-8
+
+cmake --preset windows-mingw >/dev/null
+cmake --build --preset windows-mingw ${JOBS:+-j "$JOBS"}
+
+# A fresh prefix; a Wine server left running on an earlier one goes first.
+"$wineserver" -k 2>/dev/null || true
+rm -rf "$WINEPREFIX"
+"$wine" wineboot --init >/dev/null 2>&1
+"$wineserver" -w
+
+ctest --preset windows-mingw -j2
+
+# The Linux tool to compare with: the test build's (made by tools/test.sh).
+cmake --preset test >/dev/null
+cmake --build --preset test --target ombrelux-cli ${JOBS:+-j "$JOBS"}
+linux_cli=$root/build/test/src/cli/ombrelux-cli
+
+zip=$(tools/package-windows.sh | tail -n1)
+compare=$root/build/windows/compare
+rm -rf "$compare"
+mkdir -p "$compare/exe" "$compare/linux" "$compare/windows"
+(cd "$compare/exe" && cmake -E tar xf "$root/$zip")
+windows_cli=$(find "$compare/exe" -name ombrelux-cli.exe)
+
+for side in linux windows; do
+  mkdir -p "$compare/$side/files" "$compare/$side/output"
+  cp samples/cars.bin "$compare/$side/files/cars.bin"
+  cp samples/cars.bin "$compare/$side/files/friend.bin"
+done
+
+# side_run SIDE NAME INPUT ARGS...: the command in SIDE's files folder, with
+# INPUT (a file there, or /dev/null) as its standard input.
+side_run() {
+  local side=$1 name=$2 input=$3 status=0
+  shift 3
+  local tool=("$linux_cli")
+  if [ "$side" = windows ]; then tool=("$wine" "$windows_cli"); fi
+  (cd "$compare/$side/files" && "${tool[@]}" "$@" <"$input" >"../output/$name.out" 2>"../output/$name.err") ||
+    status=$?
+  echo "$status" >"$compare/$side/output/$name.status"
+}
+run() {
+  side_run linux "$@"
+  side_run windows "$@"
+}
+
+run list /dev/null list cars.bin
+run show /dev/null show cars.bin alfa
+run show-json /dev/null show cars.bin alfa --json
+run set /dev/null set cars.bin alfa Weight=1300 Gears=4.5 --backup
+run copy /dev/null copy cars.bin fordtco miller --backup
+run diff /dev/null diff cars.bak cars.bin
+run export-json /dev/null export cars.bin alfa -o alfa-tune.json
+run export-csv /dev/null export cars.bin --csv -o all.csv
+run export-stdout /dev/null export cars.bin fordtco
+run export-stdout-csv /dev/null export cars.bin --csv
+run import-dry /dev/null import friend.bin alfa-tune.json --dry-run
+run import-stdin alfa-tune.json import friend.bin - --dry-run
+run import-csv /dev/null import friend.bin all.csv --backup
+run check /dev/null check cars.bin
+run check-friend /dev/null check friend.bin
+run error-missing /dev/null list missing.bin
+run error-value /dev/null set cars.bin alfa Weight=heavy
+run error-command /dev/null frob cars.bin
+
+# A Czech folder name: C:\Hry\Řidič aut on Windows, arriving through the
+# wide command line.
+czech='Řidič aut'
+mkdir -p "$compare/linux/files/Hry/$czech" "$WINEPREFIX/drive_c/Hry/$czech"
+cp samples/cars.bin "$compare/linux/files/Hry/$czech/cars.bin"
+cp samples/cars.bin "$WINEPREFIX/drive_c/Hry/$czech/cars.bin"
+linux_path="Hry/$czech/cars.bin"
+windows_path="C:\\Hry\\$czech\\cars.bin"
+side_run linux czech-list /dev/null list "$linux_path"
+side_run windows czech-list /dev/null list "$windows_path"
+side_run linux czech-set /dev/null set "$linux_path" alfa Weight=1250 --backup
+side_run windows czech-set /dev/null set "$windows_path" alfa Weight=1250 --backup
+mkdir -p "$compare/windows/files/Hry"
+mv "$WINEPREFIX/drive_c/Hry/$czech" "$compare/windows/files/Hry/"
+
+if ! diff -r "$compare/linux" "$compare/windows"; then
+  echo "FAILED: ombrelux-cli.exe under Wine and ombrelux-cli on Linux differ (above; files in $compare)" >&2
+  exit 1
+fi
+echo "ombrelux-cli.exe under Wine: $(ls "$compare/linux/output" | wc -l) outputs and every written file" \
+  "the same bytes as on Linux"
