@@ -27,6 +27,12 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     return parts;
 }
 
+// Joins the lines of a paragraph with a space.
+void AppendWords(std::string& text, const std::string& words) {
+    if (!text.empty()) text += ' ';
+    text += words;
+}
+
 std::size_t Indent(const std::string& line) {
     const auto first = line.find_first_not_of(' ');
     return first == std::string::npos ? line.size() : first;
@@ -76,7 +82,7 @@ TCliHelp ParseCliHelp(const std::string& text) {
     const auto lines = Lines(text);
     std::size_t i = 0;
     for (; i < lines.size() && !StartsWith(lines[i], "Usage:"); ++i)
-        help.Description += (help.Description.empty() ? "" : " ") + Trim(lines[i]);
+        AppendWords(help.Description, Trim(lines[i]));
     if (i == lines.size()) throw std::runtime_error("the help text has no Usage line");
     help.Usage = Trim(lines[i].substr(6));
     ++i;
@@ -92,11 +98,11 @@ TCliHelp ParseCliHelp(const std::string& text) {
         std::vector<TCliHelpEntry>* entries = nullptr;
         for (; i < lines.size() && !Trim(lines[i]).empty() && Indent(lines[i]) >= entryIndent; ++i) {
             if (Indent(lines[i]) > entryIndent && entries != nullptr) {
-                auto& description = entries->back().Description;
-                description += (description.empty() ? "" : " ") + Trim(lines[i]);
+                AppendWords(entries->back().Description, Trim(lines[i]));
                 continue;
             }
             TCliHelpEntry entry = ParseEntry(lines[i]);
+            if (entry.Names.empty()) continue;
             if (label == "Positionals")
                 entries = &help.Positionals;
             else if (StartsWith(entry.Names.front(), "-"))
@@ -134,7 +140,7 @@ std::string ExitStatusText(const TCliHelp& help) {
             text = Trim(line.substr(label.size()));
         } else if (inside) {
             if (Trim(line).empty()) break;
-            text += " " + Trim(line);
+            AppendWords(text, Trim(line));
         }
     }
     return text;

@@ -3,10 +3,12 @@
 # optimised tree in build/package (the package preset) with Debian's
 # hardening flags, installed under /usr by CPack's DEB generator, whose
 # Depends dpkg-shlibdeps takes from the linked libraries. lintian then checks
-# it; an error stops the script. tools/check-package.sh installs and runs it.
+# it; an error stops the script. tests/install/PackageTest.sh installs and
+# runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh dpkg-dev lintian
+# dpkg-shlibdeps (dpkg-dev) and file find the Depends.
+tools/install-deps.sh dpkg-dev file lintian
 
 # Every hardening option, immediate binding included.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }

@@ -6,7 +6,7 @@
 #   tests/install/CheckInstalledTree.sh PREFIX VERSION
 #
 # Used on `cmake --install` into a temporary prefix (the test install.Tree)
-# and on the Debian package unpacked with dpkg -x (tools/check-package.sh).
+# and on the Debian package unpacked with dpkg -x (PackageTest.sh).
 set -eu
 prefix=$1
 version=$2

@@ -32,7 +32,14 @@ TEST_P(ManPageTest, GroffReadsItWithoutWarnings) {
     EXPECT_NE(Rendered(GetParam()).find("NAME"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ManPageTest, testing::Values("ombrelux.1", "ombrelux-cli.1"),
+// The editor's page is made when the editor is built.
+#ifdef OMBRELUX_WITH_EDITOR
+const std::vector<std::string> Pages{"ombrelux.1", "ombrelux-cli.1"};
+#else
+const std::vector<std::string> Pages{"ombrelux-cli.1"};
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Pages, ManPageTest, testing::ValuesIn(Pages),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string name;
                              for (const char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

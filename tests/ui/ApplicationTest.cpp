@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -59,6 +60,16 @@ private slots:
         QCOMPARE(Application, qobject_cast<TApplication*>(qApp));
         QVERIFY(!QApplication::windowIcon().isNull());
         QCOMPARE(QGuiApplication::desktopFileName(), QString::fromUtf8(ApplicationId));
+    }
+
+    // The desktop entry names the window's X11 class (Qt's is the
+    // application name) and the icon by the application id.
+    void TheDesktopEntryMatchesTheWindow() {
+        QSettings entry(QStringLiteral(OMBRELUX_DESKTOP_DIR "/%1.desktop").arg(ApplicationId), QSettings::IniFormat);
+        QCOMPARE(entry.status(), QSettings::NoError);
+        entry.beginGroup(QStringLiteral("Desktop Entry"));
+        QCOMPARE(entry.value(QStringLiteral("StartupWMClass")).toString(), QApplication::applicationName());
+        QCOMPARE(entry.value(QStringLiteral("Icon")).toString(), QString::fromUtf8(ApplicationId));
     }
 
     // An installed program finds its icon in the icon theme; elsewhere the
