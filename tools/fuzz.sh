@@ -20,7 +20,7 @@ build="$root/build/fuzz"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DOMBRELUX_FUZZ=ON -DOMBRELUX_BUILD_TESTS=OFF -DOMBRELUX_BUILD_UI=OFF
+  -DOMBRELUX_FUZZ=ON -DBUILD_TESTING=OFF -DOMBRELUX_BUILD_UI=OFF
 cmake --build "$build" -j "$jobs" --target vehicle_file_fuzzer tune_document_fuzzer fuzz_seed_corpus
 
 status=0

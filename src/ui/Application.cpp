@@ -169,9 +169,14 @@ QIcon ApplicationIcon() {
     return icon;
 }
 
+QIcon WindowIcon() { return QIcon::fromTheme(QString::fromUtf8(ApplicationId), ApplicationIcon()); }
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromUtf8(ApplicationTitle));
-    setWindowIcon(ApplicationIcon());
+    // The desktop entry's name: a Wayland compositor and the task bar find
+    // the entry, and with it the icon, by this id.
+    setDesktopFileName(QString::fromUtf8(ApplicationId));
+    setWindowIcon(WindowIcon());
     Application = this;
 }
 

@@ -52,9 +52,17 @@ protected:
 // it was left (QDialog would centre it again each time).
 void KeepPlaceFromNowOn(QWidget* dialog);
 
+// The application's id (reverse DNS): the name of its desktop entry, its
+// AppStream id and its icon's name in the icon theme.
+inline constexpr const char* ApplicationId = OMBRELUX_APP_ID;
+
 // The program's icon, drawn rather than loaded so the program needs no
 // resource files.
 QIcon ApplicationIcon();
+
+// The window icon: the icon theme's ApplicationId icon, which an installed
+// program has, else ApplicationIcon().
+QIcon WindowIcon();
 
 // The application object. Whatever escapes the handling of an event reaches
 // the error display here, and the event loop goes on.

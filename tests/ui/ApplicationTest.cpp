@@ -1,6 +1,11 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
 
@@ -54,6 +59,53 @@ private slots:
         QCOMPARE(QApplication::applicationName(), QStringLiteral("Ombrelux"));
         QCOMPARE(Application, qobject_cast<TApplication*>(qApp));
         QVERIFY(!QApplication::windowIcon().isNull());
+        QCOMPARE(QGuiApplication::desktopFileName(), QString::fromUtf8(ApplicationId));
+    }
+
+    // The desktop entry names the window's X11 class (Qt's is the
+    // application name) and the icon by the application id.
+    void TheDesktopEntryMatchesTheWindow() {
+        QSettings entry(QStringLiteral(OMBRELUX_DESKTOP_DIR "/%1.desktop").arg(ApplicationId), QSettings::IniFormat);
+        QCOMPARE(entry.status(), QSettings::NoError);
+        entry.beginGroup(QStringLiteral("Desktop Entry"));
+        QCOMPARE(entry.value(QStringLiteral("StartupWMClass")).toString(), QApplication::applicationName());
+        QCOMPARE(entry.value(QStringLiteral("Icon")).toString(), QString::fromUtf8(ApplicationId));
+    }
+
+    // An installed program finds its icon in the icon theme; elsewhere the
+    // painted one stands in.
+    void TheWindowIconIsTheThemesWhenInstalled() {
+        QTemporaryDir themes;
+        QVERIFY(QDir(themes.path()).mkpath(QStringLiteral("hicolor/48x48/apps")));
+        QFile index(themes.filePath(QStringLiteral("hicolor/index.theme")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+        index.close();
+        QPixmap red(48, 48);
+        red.fill(Qt::red);
+        const QString installed = themes.filePath(QStringLiteral("hicolor/48x48/apps/%1.png").arg(ApplicationId));
+        QVERIFY(red.save(installed));
+
+        // A themed icon follows the theme while it is drawn: both are looked
+        // at while their theme is set, and the test's theme comes back after.
+        struct TThemeBack {
+            QStringList SearchPaths = QIcon::themeSearchPaths();
+            QString Name = QIcon::themeName();
+            ~TThemeBack() {
+                QIcon::setThemeSearchPaths(SearchPaths);
+                QIcon::setThemeName(Name);
+            }
+        } themeBack;
+        QIcon::setThemeSearchPaths({themes.path()});
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+        const QIcon themed = WindowIcon();
+        QCOMPARE(themed.availableSizes(), QList<QSize>{QSize(48, 48)});
+        QCOMPARE(themed.pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
+
+        QIcon::setThemeName(QStringLiteral("no-such-theme"));
+        const QIcon painted = WindowIcon();
+        QCOMPARE(painted.availableSizes(), ApplicationIcon().availableSizes());
+        QCOMPARE(painted.pixmap(32).toImage(), ApplicationIcon().pixmap(32).toImage());
     }
 
     void TheFullStopRule_data() {
