@@ -44,10 +44,14 @@ TTuneDocument ExportTune(const TVehicleSession& session, const std::vector<int>&
 void WriteTuneFile(const TVehicleSession& session, const std::string& output, const std::string& text) {
     TFileSystem& files = session.Files;
     const std::string& path = session.Path;
-    if (files.SameFile(output, path))
-        throw EInputError(TuneMessage::OutputIsTheFile(output));
-    if (files.SameFile(output, BackupNameFor(path)))
-        throw EInputError(TuneMessage::OutputIsTheBackup(output, path));
+    // A check that cannot be made refuses the write as a match would.
+    const auto refuseSame = [&](const std::string& kept, const std::string& message) {
+        const auto same = files.SameFile(output, kept);
+        if (!same) throw EInputError(WithReason(TuneMessage::OutputUnchecked(output, path), files.LastError()));
+        if (*same) throw EInputError(message);
+    };
+    refuseSame(path, TuneMessage::OutputIsTheFile(output));
+    refuseSame(BackupNameFor(path), TuneMessage::OutputIsTheBackup(output, path));
     if (!WriteOutputFile(files, output, text))
         throw EInputError(WithReason(OpenForWritingFailedMessage(output), files.LastError()));
 }

@@ -6,14 +6,17 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/Messages.h"
 #include "platform/FileSystem.h"
+#include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
 #include "support/VehicleFileBuilder.h"
+#include "tune/TuneExport.h"
 #include "tune/TuneText.h"
 
 namespace ombrelux {
@@ -124,6 +127,22 @@ TEST_F(TuneImportTest, ApplyingWritesExactlyThePlannedBytes) {
     for (const int index : {0, 1}) {
         const auto* stored = expected.data() + session.RecordOffset(index);
         EXPECT_TRUE(std::equal(stored, stored + CarRecordSize, session.Record(index).Bytes.begin())) << index;
+    }
+}
+
+// A comparison of the output with the vehicle file or its backup that cannot
+// be made refuses the write, with the system's reason; the output is not made.
+TEST_F(TuneImportTest, ExportRefusesTheOutputWhenItCannotTellItFromTheVehicleFileOrItsBackup) {
+    const std::string output = Dir.File("tune.json");
+    for (const int check : {1, 2}) {
+        test::TFaultyFileSystem files;
+        const TVehicleSession session(Path, false, files);
+        files.FailAt = files.Operations + check;
+        EXPECT_EQ(InputError([&] { WriteTuneFile(session, output, "{}"); }),
+                  "unable to tell whether " + output + " is " + Path + " or its backup: Input/output error")
+            << check;
+        EXPECT_EQ(files.Log.back(), "!same") << check;
+        EXPECT_FALSE(std::filesystem::exists(output)) << check;
     }
 }
 
