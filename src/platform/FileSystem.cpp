@@ -585,9 +585,13 @@ private:
         return std::nullopt;
     }
 
-    bool SameFile(const std::string& a, const std::string& b) override {
+    std::optional<bool> SameFile(const std::string& a, const std::string& b) override {
         std::error_code error;
-        return std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), error) && !error;
+        const bool same = std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), error);
+        // Two names that both lead to no file are an error to the library.
+        if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return false;
+        if (!Succeeded(error)) return std::nullopt;
+        return same;
     }
 
 private:
@@ -664,7 +668,7 @@ bool ReplaceThroughTemporary(TFileSystem& files, const std::string& target,
         return false;
     // The system's own links (/dev/stdout, /proc/self/fd/1) may name no path
     // that leads back to the file.
-    if (status->Kind == TFileKind::Regular && *final != target && !files.SameFile(target, *final))
+    if (status->Kind == TFileKind::Regular && *final != target && !files.SameFile(target, *final).value_or(false))
         return Refuse(files, kLinkNotFollowed);
     const std::uint32_t bits =
         permissions.value_or(status->Kind == TFileKind::Regular ? status->Permissions : NewFilePermissions());
@@ -702,7 +706,7 @@ TCopyOutcome CopyFileReplacing(TFileSystem& files, const std::string& source, co
     }
     // A link to the source, or a hard link of it, would be replaced by a copy
     // of the file that the next write changes: no earlier state would be kept.
-    if (files.SameFile(source, target)) {
+    if (files.SameFile(source, target).value_or(false)) {
         input->Close();
         return TCopyOutcome::SameFile;
     }

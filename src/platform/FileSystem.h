@@ -61,8 +61,10 @@ public:
     // target, which need not exist), or `path` itself when it is no link;
     // nothing when a link cannot be read or the links go round.
     virtual std::optional<std::string> ResolveLinks(const std::string& path) = 0;
-    // True when both names lead to one existing file (a link, a hard link, another spelling).
-    virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+    // True when both names lead to one existing file (a link, a hard link,
+    // another spelling), false when they do not or when a name leads to no
+    // file; nothing when a file cannot be looked at (LastError tells why).
+    virtual std::optional<bool> SameFile(const std::string& a, const std::string& b) = 0;
 
     // The reason of the most recent failure of this file system or of a file
     // it opened, as the system words it ("No such file or directory").

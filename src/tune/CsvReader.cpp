@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "data/Messages.h"
+
 namespace ombrelux {
 
 namespace {
-
-constexpr const char* QuoteProblem = "a quote out of place, or a quoted cell left open";
 
 enum class TCsvState { RowNotBegun, CellNotBegun, Plain, Quoted, QuotedMayEnd };
 
@@ -22,7 +22,7 @@ public:
             case TCsvState::RowNotBegun:
                 break;
             case TCsvState::Quoted:
-                throw ECsvError(Row.Line, Row.Cells.size() + 1, QuoteProblem);
+                throw ECsvError(Row.Line, Row.Cells.size() + 1, TuneProblem::QuoteOutOfPlace());
             case TCsvState::CellNotBegun:
                 Row.Cells.emplace_back();
                 EndRow();
@@ -99,7 +99,7 @@ private:
         State = TCsvState::RowNotBegun;
     }
 
-    [[noreturn]] void Fail() const { throw ECsvError(Line, Row.Cells.size() + 1, QuoteProblem); }
+    [[noreturn]] void Fail() const { throw ECsvError(Line, Row.Cells.size() + 1, TuneProblem::QuoteOutOfPlace()); }
 
     std::vector<TCsvRow> Rows;
     TCsvRow Row;

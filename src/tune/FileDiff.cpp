@@ -47,9 +47,7 @@ public:
 
     void Read(std::int64_t offset, std::uint8_t* buffer, std::size_t count) {
         if (!File->Seek(offset) || !File->Read(buffer, count))
-            throw EInputError(WithReason(Session.Path + ": unable to read " +
-                                             Plural(static_cast<std::int64_t>(count), "byte") + " at offset " +
-                                             std::to_string(offset),
+            throw EInputError(WithReason(TuneMessage::ReadFailed(Session.Path, static_cast<std::int64_t>(count), offset),
                                          Session.Files.LastError()));
     }
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/Messages.h"
 #include "platform/NumberText.h"
 #include "tune/CsvReader.h"
 #include "tune/TuneText.h"
@@ -15,9 +16,11 @@
 namespace ombrelux {
 
 ETuneError::ETuneError(const std::string& place, const std::string& problem)
-    : Exception(EscapeControls(place.empty() ? problem : place + ": " + problem)) {}
+    : Exception(EscapeControls(TuneProblem::AtPlace(place, problem))) {}
 
 namespace {
+
+using namespace TuneProblem;
 
 // The document as read: numbers with a fraction or an exponent are already
 // rounded to float32 (held exactly in the double), whole numbers are integers.
@@ -39,8 +42,6 @@ std::string Member(const std::string& place, std::string_view key) {
 
 std::string Element(const std::string& place, std::size_t index) { return place + "[" + std::to_string(index) + "]"; }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 constexpr std::uint32_t ExponentMask = 0x7f800000;
 constexpr std::uint32_t FractionMask = 0x007fffff;
 constexpr std::uint32_t QuietNaNBits = 0x7fc00000;
@@ -48,10 +49,6 @@ constexpr std::uint32_t InfinityBits = 0x7f800000;
 constexpr std::uint32_t MinusInfinityBits = 0xff800000;
 constexpr std::string_view NaNPrefix = "nan:";
 constexpr std::size_t NaNDigits = 8;
-
-constexpr const char* ValueForms =
-    "a number, \"NaN\", \"Infinity\", \"-Infinity\" or \"nan:\" and 8 hex digits";
-constexpr const char* FlagForm = "an integer from 0 to 255";
 
 // Values are told apart and carried by their bits: a NaN converted to double
 // and back, or compared, would lose its payload or its signalling bit.
@@ -93,8 +90,7 @@ std::optional<float> NonFiniteValue(std::string_view text, const std::string& pl
         bits = bits << 4 | static_cast<std::uint32_t>(digit);
     }
     if ((bits & ExponentMask) != ExponentMask || (bits & FractionMask) == 0)
-        throw ETuneError(place, Quoted(text) +
-                                    " is no NaN: the bits of a NaN are 7f800001 to 7fffffff or ff800001 to ffffffff");
+        throw ETuneError(place, NotANaN(std::string(text)));
     return std::bit_cast<float>(bits);
 }
 
@@ -140,11 +136,11 @@ public:
     }
 
     bool string(string_t& value) override { return Add(value); }
-    bool binary(binary_t&) override { return Fail(NextPlace(), "binary values are not JSON"); }
+    bool binary(binary_t&) override { return Fail(NextPlace(), BinaryValue()); }
 
     bool start_object(std::size_t) override { return Open(TReadJson::object()); }
     bool key(string_t& key) override {
-        if (Stack.back().Value->contains(key)) return Fail(Member(Stack.back().Place, key), "given more than once");
+        if (Stack.back().Value->contains(key)) return Fail(Member(Stack.back().Place, key), GivenMoreThanOnce());
         Key = key;
         return true;
     }
@@ -155,7 +151,7 @@ public:
     bool parse_error(std::size_t, const std::string& lastToken, const nlohmann::json::exception& error) override {
         // 406: a number beyond even the double range.
         if (error.id == 406)
-            return Fail(NextPlace(), "'" + lastToken + "' is out of the range of a 32-bit floating point value");
+            return Fail(NextPlace(), OutOfFloatRange(lastToken));
         std::string message = error.what();
         const auto bracket = message.find("] ");
         if (bracket != std::string::npos) message.erase(0, bracket + 2);
@@ -196,7 +192,7 @@ private:
     }
 
     bool Open(TReadJson&& container) {
-        if (Stack.size() >= MaxJsonDepth) return Fail(NextPlace(), "nested too deeply");
+        if (Stack.size() >= MaxJsonDepth) return Fail(NextPlace(), NestedTooDeeply());
         std::string place = NextPlace();
         TReadJson* value = Put(std::move(container));
         Stack.push_back({value, std::move(place)});
@@ -221,22 +217,22 @@ private:
 std::string Described(const TReadJson& value) {
     switch (value.type()) {
         case TReadJson::value_t::null:
-            return "null";
+            return NullKind;
         case TReadJson::value_t::boolean:
-            return "a boolean";
+            return BooleanKind;
         case TReadJson::value_t::string:
-            return "a string";
+            return StringKind;
         case TReadJson::value_t::array:
-            return "an array";
+            return ArrayKind;
         case TReadJson::value_t::object:
-            return "an object";
+            return ObjectKind;
         default:
-            return "a number";
+            return NumberKind;
     }
 }
 
 [[noreturn]] void WrongType(const std::string& place, const std::string& expected, const TReadJson& value) {
-    throw ETuneError(place, "expected " + expected + ", found " + Described(value));
+    throw ETuneError(place, Expected(expected, Described(value)));
 }
 
 // A value that is no container as its JSON text ("1.0", "true", "\"1\""),
@@ -258,7 +254,7 @@ float JsonValue(const TReadJson& value, const std::string& place) {
     if (value.is_string()) {
         if (const auto nonFinite = NonFiniteValue(value.get_ref<const std::string&>(), place)) return *nonFinite;
     }
-    throw ETuneError(place, std::string("expected ") + ValueForms + ", found " + Found(value));
+    throw ETuneError(place, ExpectedValue(Found(value)));
 }
 
 // Only an integer: 1.0 or true would stand for a byte without being one.
@@ -267,15 +263,15 @@ std::uint8_t JsonFlag(const TReadJson& value, const std::string& place) {
         return static_cast<std::uint8_t>(value.get<std::uint64_t>());
     if (value.is_number_integer() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 255)
         return static_cast<std::uint8_t>(value.get<std::int64_t>());
-    throw ETuneError(place, std::string("expected ") + FlagForm + ", found " + Found(value));
+    throw ETuneError(place, ExpectedFlag(Found(value)));
 }
 
 void ReadJsonFields(const TReadJson& fields, const std::string& place, TTuneCar& car) {
-    if (!fields.is_object()) WrongType(place, "an object", fields);
+    if (!fields.is_object()) WrongType(place, ObjectKind, fields);
     for (const auto& [key, value] : fields.items()) {
         const std::string fieldPlace = Member(place, key);
         const auto field = FindField(key);
-        if (!field) throw ETuneError(fieldPlace, "unknown field");
+        if (!field) throw ETuneError(fieldPlace, UnknownField());
         if (*field < ValueFieldCount)
             car.Values[static_cast<std::size_t>(*field)] = JsonValue(value, fieldPlace);
         else
@@ -284,7 +280,7 @@ void ReadJsonFields(const TReadJson& fields, const std::string& place, TTuneCar&
 }
 
 TTuneCar ReadJsonCar(const TReadJson& value, const std::string& place) {
-    if (!value.is_object()) WrongType(place, "an object", value);
+    if (!value.is_object()) WrongType(place, ObjectKind, value);
     TTuneCar car;
     car.Place = place;
     bool named = false;
@@ -292,17 +288,17 @@ TTuneCar ReadJsonCar(const TReadJson& value, const std::string& place) {
     for (const auto& [key, member] : value.items()) {
         const std::string memberPlace = Member(place, key);
         if (key == "name" || key == "text") {
-            if (!member.is_string()) WrongType(memberPlace, "a string", member);
+            if (!member.is_string()) WrongType(memberPlace, StringKind, member);
             (key == "name" ? car.Name : car.Text) = member.get<std::string>();
             named = named || key == "name";
         } else if (key == "fields") {
             fields = &member;
         } else {
-            throw ETuneError(memberPlace, "unknown key");
+            throw ETuneError(memberPlace, UnknownKey());
         }
     }
-    if (!named) throw ETuneError(Member(place, "name"), "missing");
-    if (fields == nullptr) throw ETuneError(Member(place, "fields"), "missing");
+    if (!named) throw ETuneError(Member(place, "name"), Missing());
+    if (fields == nullptr) throw ETuneError(Member(place, "fields"), Missing());
     ReadJsonFields(*fields, Member(place, "fields"), car);
     return car;
 }
@@ -313,8 +309,7 @@ void CheckNamesUnique(const TTuneDocument& document, const char* namePlace) {
     for (const auto& car : document.Cars) {
         const auto [earlier, added] = seen.emplace(car.Name, &car);
         if (!added)
-            throw ETuneError(car.Place + namePlace,
-                             "the car " + Quoted(car.Name) + " is listed already at " + earlier->second->Place);
+            throw ETuneError(car.Place + namePlace, NameListedTwice(car.Name, earlier->second->Place));
     }
 }
 
@@ -323,19 +318,17 @@ std::vector<TCsvRow> CsvRows(std::string_view text) {
     try {
         return ReadCsvRows(text);
     } catch (const ECsvError& error) {
-        throw ETuneError("line " + std::to_string(error.Line) + ", column " + std::to_string(error.Column),
-                         error.Problem);
+        throw ETuneError(CellPlace(error.Line, static_cast<std::int64_t>(error.Column)), error.Problem);
     }
 }
 
-std::string CsvPlace(int line, std::size_t column, std::string_view heading) {
-    return "line " + std::to_string(line) + ", column " + std::to_string(column + 1) + " (" + std::string(heading) +
-           ")";
+std::string CsvPlace(int line, std::size_t column, const std::string& heading) {
+    return HeadedCellPlace(line, static_cast<std::int64_t>(column) + 1, heading);
 }
 
 float CsvValue(const std::string& cell, const std::string& place) {
     if (const auto nonFinite = NonFiniteValue(cell, place)) return *nonFinite;
-    const std::string expected = std::string("expected ") + ValueForms + ", found " + Quoted(cell);
+    const std::string expected = ExpectedValue(Quoted(cell));
     // The converter's message quotes the cell, and would end at a NUL in it.
     if (cell.find('\0') != std::string::npos) throw ETuneError(place, expected);
     float value = 0;
@@ -363,23 +356,22 @@ TTuneDocument ReadTuneJson(std::string_view text) {
     const std::string_view body = WithoutByteOrderMark(text);
     if (!TReadJson::sax_parse(body.begin(), body.end(), &reader)) throw ETuneError(reader.Place, reader.Problem);
     const TReadJson& root = reader.Root;
-    if (!root.is_object()) WrongType("", "a JSON object", root);
+    if (!root.is_object()) WrongType("", RootKind, root);
 
     // The format first, so that some other JSON document is told so plainly.
     const auto format = root.find("format");
-    if (format == root.end()) throw ETuneError("format", "missing: this is no ombrelux-tune document");
+    if (format == root.end()) throw ETuneError("format", FormatMissing(TuneFormat));
     if (!format->is_string() || *format != TuneFormat)
-        throw ETuneError("format", "expected " + Quoted(TuneFormat) + ", found " + format->dump());
+        throw ETuneError("format", Expected(Quoted(TuneFormat), format->dump()));
     const auto version = root.find("version");
-    if (version == root.end()) throw ETuneError("version", "missing");
+    if (version == root.end()) throw ETuneError("version", Missing());
     if (!version->is_number_integer() || *version != TuneVersion)
-        throw ETuneError(
-            "version", version->dump() + " is not a version this program reads (" + std::to_string(TuneVersion) + ")");
+        throw ETuneError("version", VersionUnread(version->dump(), TuneVersion));
     for (const auto& [key, value] : root.items())
-        if (key != "format" && key != "version" && key != "cars") throw ETuneError(key, "unknown key");
+        if (key != "format" && key != "version" && key != "cars") throw ETuneError(key, UnknownKey());
     const auto cars = root.find("cars");
-    if (cars == root.end()) throw ETuneError("cars", "missing");
-    if (!cars->is_array()) WrongType("cars", "an array", *cars);
+    if (cars == root.end()) throw ETuneError("cars", Missing());
+    if (!cars->is_array()) WrongType("cars", ArrayKind, *cars);
 
     TTuneDocument document;
     for (std::size_t i = 0; i < cars->size(); ++i) document.Cars.push_back(ReadJsonCar((*cars)[i], Element("cars", i)));
@@ -389,7 +381,7 @@ TTuneDocument ReadTuneJson(std::string_view text) {
 
 TTuneDocument ReadTuneCsv(std::string_view text) {
     const std::vector<TCsvRow> rows = CsvRows(WithoutByteOrderMark(text));
-    if (rows.empty()) throw ETuneError("line 1", "no header row: the document is empty");
+    if (rows.empty()) throw ETuneError(LinePlace(1), NoHeaderRow());
 
     // The header: "name", then any of the fields, each once.
     const TCsvRow& header = rows.front();
@@ -397,14 +389,14 @@ TTuneDocument ReadTuneCsv(std::string_view text) {
     std::vector<int> fields;
     for (std::size_t column = 0; column < header.Cells.size(); ++column) {
         const std::string heading = header.Cells[column].value_or("");
-        const std::string place = "line " + std::to_string(header.Line) + ", column " + std::to_string(column + 1);
+        const std::string place = CellPlace(header.Line, static_cast<std::int64_t>(column) + 1);
         if (column == 0) {
-            if (heading != "name") throw ETuneError(place, "expected \"name\", found " + Quoted(heading));
+            if (heading != "name") throw ETuneError(place, Expected(Quoted("name"), Quoted(heading)));
         } else {
             const auto field = FindField(heading);
-            if (!field) throw ETuneError(place, "unknown field " + Quoted(heading));
+            if (!field) throw ETuneError(place, UnknownFieldNamed(heading));
             for (std::size_t earlier = 1; earlier < column; ++earlier)
-                if (headings[earlier] == heading) throw ETuneError(place, "field " + heading + " is given twice");
+                if (headings[earlier] == heading) throw ETuneError(place, FieldGivenTwice(heading));
             fields.push_back(*field);
         }
         headings.push_back(heading);
@@ -414,12 +406,11 @@ TTuneDocument ReadTuneCsv(std::string_view text) {
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const TCsvRow& row = rows[r];
         if (row.Cells.size() != header.Cells.size())
-            throw ETuneError("line " + std::to_string(row.Line),
-                             Plural(static_cast<std::int64_t>(row.Cells.size()), "column") + ", the header has " +
-                                 std::to_string(header.Cells.size()));
+            throw ETuneError(LinePlace(row.Line), ColumnCount(static_cast<std::int64_t>(row.Cells.size()),
+                                                              static_cast<std::int64_t>(header.Cells.size())));
         TTuneCar car;
-        car.Place = "line " + std::to_string(row.Line);
-        if (!row.Cells[0]) throw ETuneError(CsvPlace(row.Line, 0, "name"), "missing");
+        car.Place = LinePlace(row.Line);
+        if (!row.Cells[0]) throw ETuneError(CsvPlace(row.Line, 0, "name"), Missing());
         car.Name = *row.Cells[0];
         for (std::size_t column = 1; column < row.Cells.size(); ++column) {
             const auto& cell = row.Cells[column];
@@ -430,7 +421,7 @@ TTuneDocument ReadTuneCsv(std::string_view text) {
                 car.Values[static_cast<std::size_t>(field)] = CsvValue(*cell, place);
             } else {
                 const auto flag = FlagByte(*cell);
-                if (!flag) throw ETuneError(place, std::string("expected ") + FlagForm + ", found " + Quoted(*cell));
+                if (!flag) throw ETuneError(place, ExpectedFlag(Quoted(*cell)));
                 car.Flags[static_cast<std::size_t>(field - ValueFieldCount)] = *flag;
             }
         }

@@ -32,12 +32,9 @@ TTuneDocument ExportTune(const TVehicleSession& session, const std::vector<int>&
     for (const int index : indices) {
         const auto [earlier, added] = names.emplace(session.Name(index), index);
         if (!added) {
-            const std::string name = "\"" + session.Name(index) + "\"";
             throw EInputError(earlier->second == index
-                                  ? path + ": car " + std::to_string(index) + " is chosen twice"
-                                  : path + ": records " + std::to_string(earlier->second) + " and " +
-                                        std::to_string(index) + " are both named " + name +
-                                        ", and a tune applies by name; choose one of them");
+                                  ? TuneMessage::CarChosenTwice(path, index)
+                                  : TuneMessage::RecordsShareName(path, earlier->second, index, session.Name(index)));
         }
         document.Cars.push_back(TuneCar(session, index));
     }
@@ -47,10 +44,14 @@ TTuneDocument ExportTune(const TVehicleSession& session, const std::vector<int>&
 void WriteTuneFile(const TVehicleSession& session, const std::string& output, const std::string& text) {
     TFileSystem& files = session.Files;
     const std::string& path = session.Path;
-    if (files.SameFile(output, path))
-        throw EInputError(output + " is the vehicle file itself; give the tune another name");
-    if (files.SameFile(output, BackupNameFor(path)))
-        throw EInputError(output + " is the backup of " + path + "; give the tune another name");
+    // A check that cannot be made refuses the write as a match would.
+    const auto refuseSame = [&](const std::string& kept, const std::string& message) {
+        const auto same = files.SameFile(output, kept);
+        if (!same) throw EInputError(WithReason(TuneMessage::OutputUnchecked(output, path), files.LastError()));
+        if (*same) throw EInputError(message);
+    };
+    refuseSame(path, TuneMessage::OutputIsTheFile(output));
+    refuseSame(BackupNameFor(path), TuneMessage::OutputIsTheBackup(output, path));
     if (!WriteOutputFile(files, output, text))
         throw EInputError(WithReason(OpenForWritingFailedMessage(output), files.LastError()));
 }

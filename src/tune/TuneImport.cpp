@@ -15,24 +15,15 @@ std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 // The record of every car of the tune: each name must name exactly one.
 std::vector<int> MatchCars(const TVehicleSession& session, const TTuneDocument& document, const std::string& source) {
     std::vector<int> indices;
-    std::string problems;
+    std::vector<std::string> problems;
     for (const auto& car : document.Cars) {
         const std::vector<int> matches = session.RecordsNamed(car.Name);
-        const std::string named = "\"" + car.Name + "\" (" + car.Place + " of " + source + ")";
-        if (matches.size() == 1) {
+        if (matches.size() == 1)
             indices.push_back(matches.front());
-            continue;
-        }
-        std::string problem = named + " names no car";
-        if (!matches.empty()) {
-            std::string list;
-            for (const int index : matches) list += (list.empty() ? "" : ", ") + std::to_string(index);
-            problem =
-                named + " names " + Plural(static_cast<std::int64_t>(matches.size()), "record") + " (" + list + ")";
-        }
-        problems += (problems.empty() ? "" : "; ") + problem;
+        else
+            problems.push_back(TuneMessage::TuneCarUnmatched(car.Name, car.Place, source, matches));
     }
-    if (!problems.empty()) throw EInputError(session.Path + ": " + problems + "; nothing was written");
+    if (!problems.empty()) throw EInputError(TuneMessage::TuneNotApplied(session.Path, problems));
     return indices;
 }
 
@@ -40,12 +31,11 @@ std::vector<int> MatchCars(const TVehicleSession& session, const TTuneDocument& 
 
 TTuneDocument ParseTuneText(std::string_view text, const std::string& source) {
     if (text.size() > MaxTuneDocumentSize)
-        throw EInputError(source + ": more than " + std::to_string(MaxTuneDocumentSize) +
-                          " bytes, too large for a tune document");
+        throw EInputError(TuneMessage::TuneTooLarge(source, MaxTuneDocumentSize));
     try {
         return ReadTuneDocument(text);
     } catch (const ETuneError& error) {
-        throw EInputError(source + ": " + error.Message());
+        throw EInputError(TuneMessage::InFile(source, error.Message()));
     }
 }
 

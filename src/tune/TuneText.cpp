@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "data/Messages.h"
 #include "platform/NumberText.h"
 
 namespace ombrelux {
@@ -84,10 +85,6 @@ std::string HexByte(std::uint8_t byte) {
     return {Hex[byte >> 4], Hex[byte & 0xF]};
 }
 
-std::string Plural(std::int64_t count, const char* noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 // A whole number goes in as the integer that the shortest text stands for, so
 // that a large one keeps its few digits (1.2345679e17, stored as
 // 123456790519087104, is written 123456790000000000); any other value as the
@@ -98,7 +95,7 @@ TJson ValueJson(float value) {
     double number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error != std::errc() || end != text.data() + text.size())
-        throw Exception("cannot read back the number text \"" + text + "\"");
+        throw Exception(TuneMessage::NumberTextUnread(text));
     if (number == std::trunc(number) && std::fabs(number) < 9.0e18 && !(number == 0 && std::signbit(number)))
         return static_cast<std::int64_t>(number);
     return value;

@@ -47,7 +47,6 @@ std::string NamingFile(const std::string& path, const std::string& message);
 // message alone when there is no reason.
 std::string WithReason(const std::string& message, const std::string& reason);
 std::string HexByte(std::uint8_t byte);
-std::string Plural(std::int64_t count, const char* noun);
 
 // The shortest decimal that reads back as the same float32, as a JSON number:
 // a whole number as an integer (1500, not 1500.0), null when not finite.

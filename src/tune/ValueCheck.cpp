@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/FieldCatalogue.h"
+#include "data/Messages.h"
 #include "platform/NumberText.h"
 #include "tune/TuneText.h"
 
@@ -44,18 +45,18 @@ std::vector<TValueWarning> CheckRecord(const CarRecord& record, int index) {
             warnings.push_back({index,
                                 "flag-value",
                                 {field},
-                                std::string(FieldName(field)) + " holds " + std::to_string(byte) + ", not 0 or 1"});
+                                ValueWarning::FlagNotBit(std::string(FieldName(field)), byte)});
     }
     if (flags[RWDFlag] == 0 && flags[FWDFlag] == 0)
-        warnings.push_back({index, "no-drive", {RWDField, FWDField}, "neither RWDonoff nor FWDonoff is set"});
+        warnings.push_back({index, "no-drive", {RWDField, FWDField}, ValueWarning::NoDrive(std::string(FieldName(RWDField)), std::string(FieldName(FWDField)))});
     for (int field = 0; field < ValueFieldCount; ++field) {
         const float value = Value(record, field);
         if (!std::isfinite(value))
             warnings.push_back({index,
                                 "not-finite",
                                 {field},
-                                std::string(FieldName(field)) + " is " + FloatToStrGeneral(value, 7, Separator) +
-                                    ", not a finite number"});
+                                ValueWarning::NotFinite(std::string(FieldName(field)),
+                                                        FloatToStrGeneral(value, 7, Separator))});
     }
     for (const auto& [lower, upper] : SpeedOrder()) {
         const float low = Value(record, lower);
@@ -64,8 +65,8 @@ std::vector<TValueWarning> CheckRecord(const CarRecord& record, int index) {
             warnings.push_back({index,
                                 "rpm-order",
                                 {lower, upper},
-                                std::string(FieldName(lower)) + " " + ShortestFloat32Text(low) + " is above " +
-                                    std::string(FieldName(upper)) + " " + ShortestFloat32Text(high)});
+                                ValueWarning::SpeedOrder(std::string(FieldName(lower)), ShortestFloat32Text(low),
+                                                         std::string(FieldName(upper)), ShortestFloat32Text(high))});
     }
     for (const int field : MustBePositive()) {
         const float value = Value(record, field);
@@ -74,7 +75,7 @@ std::vector<TValueWarning> CheckRecord(const CarRecord& record, int index) {
                 {index,
                  "not-positive",
                  {field},
-                 std::string(FieldName(field)) + " is " + ShortestFloat32Text(value) + ", not above zero"});
+                 ValueWarning::NotPositive(std::string(FieldName(field)), ShortestFloat32Text(value))});
     }
     return warnings;
 }

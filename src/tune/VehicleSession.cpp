@@ -59,19 +59,12 @@ int TVehicleSession::FindCar(const std::string& car) const {
         std::int64_t index = 0;
         const auto [end, error] = std::from_chars(car.data(), car.data() + car.size(), index);
         if (error != std::errc() || end != car.data() + car.size() || index >= count)
-            throw EInputError(Path + ": no car with index " + car + " (the file holds " + Plural(count, "record") +
-                              ")");
+            throw EInputError(TuneMessage::NoCarWithIndex(Path, car, count));
         return static_cast<int>(index);
     }
     const std::vector<int> matches = RecordsNamed(car);
-    if (matches.empty()) throw EInputError(Path + ": no car named \"" + car + "\"");
-    if (matches.size() > 1) {
-        std::string indices;
-        for (const int i : matches) indices += (indices.empty() ? "" : ", ") + std::to_string(i);
-        throw EInputError(Path + ": the name \"" + car + "\" names " +
-                          Plural(static_cast<std::int64_t>(matches.size()), "record") + " (" + indices +
-                          "); give an index");
-    }
+    if (matches.empty()) throw EInputError(TuneMessage::NoCarNamed(Path, car));
+    if (matches.size() > 1) throw EInputError(TuneMessage::NameOfSeveral(Path, car, matches));
     return matches.front();
 }
 

@@ -94,10 +94,11 @@ std::optional<std::string> TFaultyFileSystem::ResolveLinks(const std::string& pa
     return resolved;
 }
 
-// A failed comparison tells "not the same file", as the system's does when
-// it cannot look.
-bool TFaultyFileSystem::SameFile(const std::string& a, const std::string& b) {
-    return !NextFails("same") && SystemFileSystem().SameFile(a, b);
+std::optional<bool> TFaultyFileSystem::SameFile(const std::string& a, const std::string& b) {
+    if (NextFails("same")) return std::nullopt;
+    const auto same = SystemFileSystem().SameFile(a, b);
+    Passed(same.has_value());
+    return same;
 }
 
 }  // namespace ombrelux::test

@@ -22,7 +22,7 @@ public:
     bool Remove(const std::string& path) override;
     std::optional<TFileStatus> Status(const std::string& path) override;
     std::optional<std::string> ResolveLinks(const std::string& path) override;
-    bool SameFile(const std::string& a, const std::string& b) override;
+    std::optional<bool> SameFile(const std::string& a, const std::string& b) override;
 
     // True when the operation about to run shall fail; counts it.
     // An injected failure reads "Input/output error".

@@ -111,7 +111,7 @@ std::optional<TFileStatus> TMemoryFileSystem::Status(const std::string& path) {
 
 std::optional<std::string> TMemoryFileSystem::ResolveLinks(const std::string& path) { return path; }
 
-bool TMemoryFileSystem::SameFile(const std::string& a, const std::string& b) {
+std::optional<bool> TMemoryFileSystem::SameFile(const std::string& a, const std::string& b) {
     return a == b && Files.count(a) == 1;
 }
 

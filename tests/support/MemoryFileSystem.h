@@ -24,7 +24,7 @@ public:
     // Every file is a regular file that its owner may write; there are no links.
     std::optional<TFileStatus> Status(const std::string& path) override;
     std::optional<std::string> ResolveLinks(const std::string& path) override;
-    bool SameFile(const std::string& a, const std::string& b) override;
+    std::optional<bool> SameFile(const std::string& a, const std::string& b) override;
 
     void Put(const std::string& path, std::vector<std::uint8_t> bytes);
     // The bytes of `path`, or nothing when there is no such file.

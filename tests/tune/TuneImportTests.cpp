@@ -1,0 +1,150 @@
+#include "tune/TuneImport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/Messages.h"
+#include "platform/FileSystem.h"
+#include "support/FaultyFileSystem.h"
+#include "support/TempDir.h"
+#include "support/VehicleFileBuilder.h"
+#include "tune/TuneExport.h"
+#include "tune/TuneText.h"
+
+namespace ombrelux {
+namespace {
+
+using test::TVehicleFileBuilder;
+
+std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+class TuneImportTest : public ::testing::Test {
+protected:
+    TuneImportTest() {
+        for (const char* name : {"alfa", "bmw", "twin", "twin"}) Builder.AddCar(name);
+        Builder.Save(Path);
+    }
+
+    // The message of the EInputError that `action` throws.
+    template <typename TAction>
+    static std::string InputError(TAction action) {
+        try {
+            action();
+        } catch (const EInputError& error) {
+            return error.Message();
+        }
+        return "no error";
+    }
+
+    test::TTempDir Dir;
+    const std::string Path = Dir.File("cars.bin");
+    TVehicleFileBuilder Builder;
+};
+
+// Every car must name exactly one record; all that do not are told at once,
+// before anything is planned. An unknown field never reaches the plan.
+TEST_F(TuneImportTest, PlanningRefusesEveryCarThatNamesNoRecordOrSeveral) {
+    const TVehicleSession session(Path, false, SystemFileSystem());
+    const TTuneDocument document = ParseTuneText("name,Weight\r\nalfa,1\r\nnone,2\r\ntwin,3\r\n", "tune.csv");
+    EXPECT_EQ(InputError([&] { PlanTune(session, document, "tune.csv"); }),
+              Path + ": \"none\" (line 3 of tune.csv) names no car; \"twin\" (line 4 of tune.csv) names 2 records "
+                     "(2, 3); nothing was written");
+    EXPECT_EQ(InputError([] { ParseTuneText("name,Weight,Speed\r\nalfa,1,2\r\n", "tune.csv"); }),
+              "tune.csv: line 1, column 3: unknown field \"Speed\"");
+}
+
+// A change is planned where the stored bits differ, also where the numbers
+// compare equal (-0 and 0) and not where they compare unequal with the same
+// bits (a NaN); each planned record differs from the loaded one in its field only.
+TEST_F(TuneImportTest, PlanningTakesTheFieldsWhoseStoredBitsDiffer) {
+    const int weight = *FindField("Weight");
+    const int idle = *FindField("IdleRPM");
+    const int gears = *FindField("Gears");
+    Builder.SetFloat(1, FieldRecordOffset(weight), 0.0f);
+    Builder.SetFloat(1, FieldRecordOffset(idle), std::bit_cast<float>(0x7fc00000u));
+    Builder.Save(Path);
+    const TVehicleSession session(Path, false, SystemFileSystem());
+    TTuneDocument document;
+    TTuneCar& car = document.Cars.emplace_back();
+    car.Name = "bmw";
+    car.Values[static_cast<std::size_t>(weight)] = -0.0f;
+    car.Values[static_cast<std::size_t>(idle)] = std::bit_cast<float>(0x7fc00000u);
+    car.Values[static_cast<std::size_t>(gears)] = session.Record(1).FloatAt(FieldRecordOffset(gears));
+    car.Flags = {session.Record(1).ByteAt(FieldRecordOffset(RWDField)), std::uint8_t{7}};
+
+    const std::vector<TTuneChange> changes = PlanTune(session, document, "tune");
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].Index, 1);
+    EXPECT_EQ(changes[0].Field, weight);
+    EXPECT_EQ(Bits(changes[0].After.FloatAt(FieldRecordOffset(weight))), 0x80000000u);
+    EXPECT_EQ(changes[1].Field, FWDField);
+    EXPECT_EQ(changes[1].After.ByteAt(FieldRecordOffset(FWDField)), 7);
+    for (const auto& change : changes) {
+        CarRecord expected = session.Record(1);
+        const auto offset = static_cast<std::size_t>(FieldRecordOffset(change.Field));
+        const std::size_t width = change.Field < ValueFieldCount ? 4 : 1;
+        std::memcpy(expected.Bytes.data() + offset, change.After.Bytes.data() + offset, width);
+        EXPECT_EQ(change.After.Bytes, expected.Bytes) << change.Field;
+    }
+}
+
+// The file afterwards is the file before with the planned bytes in place,
+// and the listener hears of each change with the record as it was.
+TEST_F(TuneImportTest, ApplyingWritesExactlyThePlannedBytes) {
+    const std::vector<std::uint8_t> before = test::ReadFileBytes(Path);
+    TVehicleSession session(Path, false, SystemFileSystem());
+    const TTuneDocument document = ParseTuneText("name,Weight,Gears,RWDonoff\r\nbmw,1234.5,,0\r\nalfa,,6,\r\n", "t");
+    const std::vector<TTuneChange> changes = PlanTune(session, document, "t");
+    ASSERT_EQ(changes.size(), 3u);
+
+    std::vector<std::uint8_t> expected = before;
+    for (const auto& change : changes) {
+        const std::int64_t at = session.FileOffset(change.Index, change.Field);
+        const auto offset = static_cast<std::size_t>(FieldRecordOffset(change.Field));
+        const std::size_t width = change.Field < ValueFieldCount ? 4 : 1;
+        std::memcpy(expected.data() + at, change.After.Bytes.data() + offset, width);
+    }
+    std::vector<CarRecord> current = session.Editor.Records();
+    std::vector<std::pair<int, int>> heard;
+    const auto outcome = ApplyTune(session, changes, [&](const TTuneChange& change, const CarRecord& was) {
+        heard.emplace_back(change.Index, change.Field);
+        EXPECT_EQ(was.Bytes, current[static_cast<std::size_t>(change.Index)].Bytes);
+        current[static_cast<std::size_t>(change.Index)] = session.Record(change.Index);
+    });
+    EXPECT_EQ(outcome, TApplyOutcome::Written);
+    EXPECT_EQ(test::ReadFileBytes(Path), expected);
+    const std::vector<std::pair<int, int>> planned = {
+        {1, *FindField("Weight")}, {1, RWDField}, {0, *FindField("Gears")}};
+    EXPECT_EQ(heard, planned);
+    for (const int index : {0, 1}) {
+        const auto* stored = expected.data() + session.RecordOffset(index);
+        EXPECT_TRUE(std::equal(stored, stored + CarRecordSize, session.Record(index).Bytes.begin())) << index;
+    }
+}
+
+// A comparison of the output with the vehicle file or its backup that cannot
+// be made refuses the write, with the system's reason; the output is not made.
+TEST_F(TuneImportTest, ExportRefusesTheOutputWhenItCannotTellItFromTheVehicleFileOrItsBackup) {
+    const std::string output = Dir.File("tune.json");
+    for (const int check : {1, 2}) {
+        test::TFaultyFileSystem files;
+        const TVehicleSession session(Path, false, files);
+        files.FailAt = files.Operations + check;
+        EXPECT_EQ(InputError([&] { WriteTuneFile(session, output, "{}"); }),
+                  "unable to tell whether " + output + " is " + Path + " or its backup: Input/output error")
+            << check;
+        EXPECT_EQ(files.Log.back(), "!same") << check;
+        EXPECT_FALSE(std::filesystem::exists(output)) << check;
+    }
+}
+
+}  // namespace
+}  // namespace ombrelux
