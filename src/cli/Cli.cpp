@@ -76,8 +76,8 @@ int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, s
     app.footer(
         "CAR, FROM and TO are a 0-based record index or an internal name that names exactly one record.\n"
         "Numbers are read and written with \".\" as the decimal separator.\n"
-        "Exit status: 0 done; 1 diff: the files differ, check: there are warnings;\n"
-        "2 a wrong command line, or a problem with a file, a car, a field or a value.");
+        "Exit status: 0 done, 2 a wrong command line or a problem with a file, a car, a field or a value;\n"
+        "diff and check: 0 same or clean, 1 different or warnings, 2 a wrong command line or any error.");
 
     TCliRun run{in, out, err, files, {}, false, CliSuccess};
     for (const TAddCommand add : Commands) add(app, run);

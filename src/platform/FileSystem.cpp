@@ -499,23 +499,38 @@ public:
         return Utf8Text(final);
     }
 
-    bool SameFile(const std::string& a, const std::string& b) override {
+    std::optional<bool> SameFile(const std::string& a, const std::string& b) override {
         BY_HANDLE_FILE_INFORMATION first{};
         BY_HANDLE_FILE_INFORMATION second{};
-        if (!Identify(a, first) || !Identify(b, second))
-            return false;
+        const std::optional<bool> firstKnown = Identify(a, first);
+        if (!firstKnown) return std::nullopt;
+        const std::optional<bool> secondKnown = Identify(b, second);
+        if (!secondKnown) return std::nullopt;
+        // A name that leads to no file is no other file's name.
+        if (!*firstKnown || !*secondKnown) return false;
         return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
                first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
     }
 
 private:
-    static bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    // False when the name leads to no file, nothing when the file could not
+    // be looked at (the reason is the last error).
+    std::optional<bool> Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
         const HANDLE file = OpenForAttributes(WideText(path));
-        if (file == INVALID_HANDLE_VALUE)
-            return false;
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
+            Failed(error);
+            return std::nullopt;
+        }
         const bool known = GetFileInformationByHandle(file, &info) != 0;
+        const DWORD error = GetLastError();
         CloseHandle(file);
-        return known;
+        if (!known) {
+            Failed(error);
+            return std::nullopt;
+        }
+        return true;
     }
 
     bool Failed(DWORD error) {
