@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Times the editor's start, from exec until its main window is mapped, against
 # that of a bare Qt main window built the same way, and tells whether the
-# editor takes at most 1.10 times as long (bench/README.md).
+# editor takes at most 1.10 times as long (bench/README.md). The bare window
+# showing one line of text is timed as well: it shows what reading the fonts
+# before the window maps costs any program.
 #
 #   bench/startup.sh [BUILD_DIR] [N]
 #
 # BUILD_DIR (default build/release) is configured as the release preset is
 # when it holds no build yet; a debug or sanitizer build is refused. Each
-# program is started N times (default 9), the two in turn. Exit status 0 when
+# program is started N times (default 9), the three in turn. Exit status 0 when
 # the editor is within the limit, 1 when it is not, 2 when nothing could be
 # measured.
 set -euo pipefail
@@ -71,43 +73,56 @@ mkdir -m 700 "$work/config" "$work/runtime"
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
-# Prints the microseconds from exec until $1 had mapped its window; the
-# window must be the one titled $2, so no other window came first.
+# Prints the microseconds from exec until the program $2... had mapped its
+# window; the window must be the one titled $1, so no other window came first.
 start() {
-  local line
-  if ! line=$("$watch" "$1"); then
+  local title=$1 line
+  shift
+  if ! line=$("$watch" "$@"); then
     kill -0 "${servers[0]}" 2>/dev/null || echo "the benchmark's X server has stopped" >&2
     exit 2
   fi
-  if [ "${line#*$'\t'}" != "$2" ]; then
-    echo "$1 mapped \"${line#*$'\t'}\" first, not \"$2\"" >&2
+  if [ "${line#*$'\t'}" != "$title" ]; then
+    echo "$1 mapped \"${line#*$'\t'}\" first, not \"$title\"" >&2
     exit 2
   fi
   echo "${line%%$'\t'*}"
 }
 
+# The three programs, each as: result file, window title, command.
+bare=("$work/bare" "Bare window" "$bare")
+text=("$work/text" "Bare window with text" "$bare" --text)
+editor=("$work/editor" "Ombrelux CZ" "$editor")
+measure() { start "${@:2}" >>"$1"; }
+
 # The first start of each fills the caches of the system and of the session
 # (the accessibility bus, for one) and is not counted.
-start "$bare" "Bare window" >/dev/null
-start "$editor" "Ombrelux CZ" >/dev/null
-: >"$work/bare"
-: >"$work/editor"
+for program in bare text editor; do
+  unset -n run; declare -n run=$program
+  start "${run[@]:1}" >/dev/null
+  : >"${run[0]}"
+done
 for round in $(seq "$runs"); do
-  if [ $((round % 2)) -eq 1 ]; then
-    start "$bare" "Bare window" >>"$work/bare"
-    start "$editor" "Ombrelux CZ" >>"$work/editor"
-  else
-    start "$editor" "Ombrelux CZ" >>"$work/editor"
-    start "$bare" "Bare window" >>"$work/bare"
-  fi
+  # The order turns each round, so that no program always follows another.
+  case $((round % 3)) in
+    1) order=(bare text editor) ;;
+    2) order=(text editor bare) ;;
+    0) order=(editor bare text) ;;
+  esac
+  for program in "${order[@]}"; do
+    unset -n run; declare -n run=$program
+    measure "${run[@]}"
+  done
 done
 
 median() { sort -n "$1" | awk '{ t[NR] = $1 } END { print (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2) }'; }
 
-awk -v bare="$(median "$work/bare")" -v editor="$(median "$work/editor")" -v runs="$runs" -v limit="$limit" 'BEGIN {
+awk -v bare="$(median "$work/bare")" -v text="$(median "$work/text")" -v editor="$(median "$work/editor")" \
+  -v runs="$runs" -v limit="$limit" 'BEGIN {
   printf "from exec to the mapped main window, median of %d starts each:\n", runs
-  printf "  bare Qt main window: %7.2f ms\n", bare / 1000
-  printf "  editor:              %7.2f ms\n", editor / 1000
+  printf "  bare Qt main window:           %7.2f ms\n", bare / 1000
+  printf "  the same with one line of text:%7.2f ms  (x%.2f of the bare window)\n", text / 1000, text / bare
+  printf "  editor:                        %7.2f ms  (x%.2f of the window with text)\n", editor / 1000, editor / text
   ratio = editor / bare
   if (ratio <= limit)
     printf "editor against bare window: x%.2f, fine (at most x%s)\n", ratio, limit

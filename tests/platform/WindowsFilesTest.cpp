@@ -182,8 +182,9 @@ TEST(WindowsFileSystemTest, NamesTellTheirKindAndReasons) {
     EXPECT_EQ(files.Status(dir.File("none.bin"))->Kind, TFileKind::Missing);
     EXPECT_EQ(files.Status(dir.File("none\\none.bin"))->Kind, TFileKind::Missing);
     EXPECT_EQ(files.Status("NUL")->Kind, TFileKind::Other);
-    EXPECT_TRUE(files.SameFile(czech, dir.Path() + "\\.\\" + CzechFolder + ".bin"));
-    EXPECT_FALSE(files.SameFile(czech, dir.Path()));
+    EXPECT_EQ(files.SameFile(czech, dir.Path() + "\\.\\" + CzechFolder + ".bin"), true);
+    EXPECT_EQ(files.SameFile(czech, dir.Path()), false);
+    EXPECT_EQ(files.SameFile(czech, dir.File("none.bin")), false) << "a name that leads to no file";
 
     EXPECT_EQ(files.Open(dir.File("none.bin"), TOpenMode::Read), nullptr);
     EXPECT_EQ(files.LastError(), "No such file or directory");
