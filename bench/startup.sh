@@ -90,15 +90,15 @@ start() {
 }
 
 # The three programs, each as: result file, window title, command.
-bare=("$work/bare" "Bare window" "$bare")
-text=("$work/text" "Bare window with text" "$bare" --text)
-editor=("$work/editor" "Ombrelux CZ" "$editor")
+bare_run=("$work/bare" "Bare window" "$bare")
+text_run=("$work/text" "Bare window with text" "$bare" --text)
+editor_run=("$work/editor" "Ombrelux CZ" "$editor")
 measure() { start "${@:2}" >>"$1"; }
 
 # The first start of each fills the caches of the system and of the session
 # (the accessibility bus, for one) and is not counted.
 for program in bare text editor; do
-  unset -n run; declare -n run=$program
+  unset -n run; declare -n run=${program}_run
   start "${run[@]:1}" >/dev/null
   : >"${run[0]}"
 done
@@ -110,7 +110,7 @@ for round in $(seq "$runs"); do
     0) order=(editor bare text) ;;
   esac
   for program in "${order[@]}"; do
-    unset -n run; declare -n run=$program
+    unset -n run; declare -n run=${program}_run
     measure "${run[@]}"
   done
 done

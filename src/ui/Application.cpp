@@ -176,7 +176,12 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The desktop entry's name: a Wayland compositor and the task bar find
     // the entry, and with it the icon, by this id.
     setDesktopFileName(QString::fromUtf8(ApplicationId));
-    setWindowIcon(WindowIcon());
+    // Looking the icon up in the icon theme reads the theme's index and each
+    // of its folders, as much work as making the whole main window; it is done
+    // once the event loop runs, after the window is on the screen, and the
+    // painted icon, the same picture, stands in until then.
+    setWindowIcon(ApplicationIcon());
+    QMetaObject::invokeMethod(this, [] { setWindowIcon(WindowIcon()); }, Qt::QueuedConnection);
     Application = this;
 }
 
