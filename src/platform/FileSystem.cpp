@@ -683,8 +683,13 @@ bool ReplaceThroughTemporary(TFileSystem& files, const std::string& target,
         return false;
     // The system's own links (/dev/stdout, /proc/self/fd/1) may name no path
     // that leads back to the file.
-    if (status->Kind == TFileKind::Regular && *final != target && !files.SameFile(target, *final).value_or(false))
-        return Refuse(files, kLinkNotFollowed);
+    if (status->Kind == TFileKind::Regular && *final != target) {
+        const std::optional<bool> followed = files.SameFile(target, *final);
+        if (!followed)
+            return false;
+        if (!*followed)
+            return Refuse(files, kLinkNotFollowed);
+    }
     const std::uint32_t bits =
         permissions.value_or(status->Kind == TFileKind::Regular ? status->Permissions : NewFilePermissions());
 
@@ -721,9 +726,13 @@ TCopyOutcome CopyFileReplacing(TFileSystem& files, const std::string& source, co
     }
     // A link to the source, or a hard link of it, would be replaced by a copy
     // of the file that the next write changes: no earlier state would be kept.
-    if (files.SameFile(source, target).value_or(false)) {
+    // A comparison that cannot look is no answer, so nothing is copied then.
+    const std::optional<bool> same = files.SameFile(source, target);
+    if (!same || *same) {
+        const std::string reason = files.LastError();
         input->Close();
-        return TCopyOutcome::SameFile;
+        files.SetLastError(reason);
+        return same ? TCopyOutcome::SameFile : TCopyOutcome::Failed;
     }
     const std::int64_t size = input->Size();
     if (size < 0) {

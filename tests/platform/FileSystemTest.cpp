@@ -328,14 +328,16 @@ TEST_F(CopyFileReplacingTest, AnyFailingOperationLeavesTheOldTargetAndNoTemporar
         } else {
             ++failures;
             EXPECT_EQ(ReadText(Target), "old backup");
+            EXPECT_EQ(files.LastError(), "Input/output error");
         }
         EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak"}));
         EXPECT_EQ(ReadText(Source), bytes);
     }
-    // Three failures are no failures of the copy: the open of a temporary
-    // name is tried again under another name, the source's close loses
-    // nothing, and a comparison that cannot look finds no same file.
-    EXPECT_EQ(failures, operations - 3);
+    // Two failures are no failures of the copy: the open of a temporary
+    // name is tried again under another name, and the source's close loses
+    // nothing. A comparison of source and target that cannot look stops the
+    // copy, as it cannot tell that the target is not the source.
+    EXPECT_EQ(failures, operations - 2);
 }
 
 TEST_F(CopyFileReplacingTest, WrittenFileReplacesTheTargetOrLeavesItWhole) {
