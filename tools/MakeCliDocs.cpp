@@ -308,24 +308,24 @@ std::string ZshAction(TCompletion completion) {
     return "( )";
 }
 
-std::string ZshOptionSpecs(const TCliHelp& help, const std::string& indent) {
-    std::string specs;
+std::string ZshOptionArguments(const TCliHelp& help, const std::string& indent) {
+    std::string arguments;
     for (const auto& option : help.Options) {
-        std::string spec;
+        std::string argument;
         if (option.Names.size() > 1)
-            spec = SingleQuoted("(" + Join(option.Names, " ") + ")") + "{" + Join(option.Names, ",") + "}";
+            argument = SingleQuoted("(" + Join(option.Names, " ") + ")") + "{" + Join(option.Names, ",") + "}";
         else
-            spec = option.Names.front();
+            argument = option.Names.front();
         std::string text = "[" + ZshDescription(option.Description) + "]";
         if (!option.ValueName.empty())
             text += ":" + ZshDescription(option.ValueName) + ":" + ZshAction(CompletionOf(option));
         if (option.Names.size() > 1)
-            spec += SingleQuoted(text);
+            argument += SingleQuoted(text);
         else
-            spec = SingleQuoted(spec + text);
-        specs += " \\\n" + indent + spec;
+            argument = SingleQuoted(argument + text);
+        arguments += " \\\n" + indent + argument;
     }
-    return specs;
+    return arguments;
 }
 
 std::string ZshCompletion(const TCliDescription& cli) {
@@ -344,7 +344,7 @@ std::string ZshCompletion(const TCliDescription& cli) {
     for (const auto& command : cli.Commands)
         out << "        " << SingleQuoted(command.Name + ":" + command.Help.Description) << "\n";
     out << "    )\n"
-        << "    _arguments -C" << ZshOptionSpecs(cli.Help, "        ") << " \\\n"
+        << "    _arguments -C" << ZshOptionArguments(cli.Help, "        ") << " \\\n"
         << "        '1:command:->command' \\\n"
         << "        '*::argument:->argument' && return\n"
         << "    case $state in\n"
@@ -353,12 +353,12 @@ std::string ZshCompletion(const TCliDescription& cli) {
         << "        case $line[1] in\n";
     for (const auto& command : cli.Commands) {
         out << "        " << command.Name << ")\n"
-            << "            _arguments" << ZshOptionSpecs(command.Help, "                ");
+            << "            _arguments" << ZshOptionArguments(command.Help, "                ");
         for (const auto& positional : command.Help.Positionals) {
-            const std::string spec = std::string(positional.Repeated ? "*" : "") + ":" +
+            const std::string argument = std::string(positional.Repeated ? "*" : "") + ":" +
                                      ZshDescription(positional.Names.front()) + ":" +
                                      ZshAction(CompletionOf(positional));
-            out << " \\\n                " << SingleQuoted(spec);
+            out << " \\\n                " << SingleQuoted(argument);
         }
         out << "\n            ;;\n";
     }
