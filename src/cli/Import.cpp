@@ -26,7 +26,7 @@ std::string ReadStandardInput(std::istream& in) {
 
 std::string ChangeLine(const TVehicleSession& session, const TTuneChange& change, const CarRecord& before) {
     return std::to_string(change.Index) + '\t' + EscapeControls(session.ListText(change.Index)) + '\t' +
-           FieldChangeText(before, change.After, change.Field) + '\n';
+           FieldChangeText(before, change.Applied(before), change.Field) + '\n';
 }
 
 struct TImportOptions {
@@ -52,7 +52,7 @@ int ImportCommand(const TImportOptions& options, TCliRun& run) {
         run.Wrote = true;
         run.Out << ChangeLine(session, change, before);
     });
-    if (outcome == TApplyOutcome::NoBackup)
+    if (outcome == TApplyOutcome::NotWritten)
         return FinishSession(session, run.Err, false, path + ": nothing was written");
     return FinishSession(session, run.Err, outcome == TApplyOutcome::Written,
                          path + ": the tune was not written whole");

@@ -131,8 +131,7 @@ int SetCommand(const TSetOptions& options, TCliRun& run) {
             }
             // The window cannot type these either; the game is not known to read them.
             if (!std::isfinite(value))
-                throw ECliError(CliInputError,
-                                path + ": " + name + ": '" + assignment.Text + "' is not a finite number");
+                throw ECliError(CliInputError, path + ": " + name + ": " + NotFiniteNumberMessage(assignment.Text));
             changes = true;
         } else {
             const bool checked = assignment.Text == "1";

@@ -45,6 +45,12 @@ std::string ChangedOnDiskMessage(const std::string& path) {
     return path + " has changed since it was loaded; open it again";
 }
 
+std::string SizeChangedWhileWrittenMessage(const std::string& path) {
+    return path + " changed its size while it was written; open it again";
+}
+
+std::string NotFiniteNumberMessage(const std::string& text) { return "'" + text + "' is not a finite number"; }
+
 std::string BackupFailedMessage(const std::string& backup) { return "unable to make the backup " + backup + NothingWritten; }
 
 std::string BackupIsTheFileMessage(const std::string& backup) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <iterator>
 
+#include "platform/Exception.h"
 #include "platform/FileNames.h"
 #include "platform/NumberText.h"
 
@@ -11,19 +14,23 @@ namespace ombrelux {
 namespace {
 
 // The part of a record that identifies it: the length field and the name.
-constexpr std::size_t RecordHeadSize = RecordBodyOffset;
-
-// Writes `bytes` at `position` through a fresh open: undoes a write whose file
-// may already be closed.
-bool PutBack(TFileSystem& files, const std::string& path, std::int64_t position,
-             const std::vector<std::uint8_t>& bytes) {
-    auto file = files.Open(path, TOpenMode::ReadWrite);
-    if (!file) return false;
-    const bool written = file->Seek(position) && file->Write(bytes.data(), bytes.size());
-    return file->Close() && written;
-}
+constexpr std::int32_t RecordHeadSize = RecordBodyOffset;
 
 }  // namespace
+
+TVehicleWrite::~TVehicleWrite() {
+    if (File) File->Close();
+}
+
+const std::uint8_t* TVehicleWrite::EarlierAt(std::int64_t position, std::size_t size) const {
+    const auto after = std::upper_bound(Spans.begin(), Spans.end(), position,
+                                        [](std::int64_t at, const TSpan& span) { return at < span.Start; });
+    if (after == Spans.begin()) return nullptr;
+    const TSpan& span = *std::prev(after);
+    const std::int64_t end = span.Start + static_cast<std::int64_t>(span.Bytes.size());
+    if (position + static_cast<std::int64_t>(size) > end) return nullptr;
+    return span.Bytes.data() + (position - span.Start);
+}
 
 TEditor::TEditor(TUserDialogs& dialogs, TFileSystem& files)
     : FieldOffsets(BuildFieldOffsets()), Dialogs(dialogs), Files(files) {}
@@ -65,17 +72,33 @@ TSaveOutcome TEditor::SaveCommand(int index, const TFormContents& form) {
 
 TSaveOutcome TEditor::SaveRecord(int index, const TFormContents& form) {
     TSaveOutcome outcome;
-    if (!IsValidIndex(index) || !BackupPrompt()) return outcome;
+    if (!IsValidIndex(index)) return outcome;
+    std::optional<TVehicleWrite> write = BeginWrite({index});
+    if (!write) return outcome;
 
     const CarRecord& record = Set.Records[static_cast<std::size_t>(index)];
-    for (int row = 0; row < ValueFieldCount; ++row) {
-        const TValueField& field = ValueFields[static_cast<std::size_t>(row)];
-        const std::string& text = form.Texts[static_cast<std::size_t>(row)];
-        if (text == ValueText(field.Class, record.FloatAt(field.RecordOffset), DecimalSeparator)) continue;
-        CarRecord changed = record;
-        changed.SetFloat(field.RecordOffset, StrToFloat32(text, DecimalSeparator));
-        if (!WriteField(index, row, changed)) return outcome;
-        outcome.Written.push_back(row);
+    try {
+        for (int row = 0; row < ValueFieldCount; ++row) {
+            const TValueField& field = ValueFields[static_cast<std::size_t>(row)];
+            const std::string& text = form.Texts[static_cast<std::size_t>(row)];
+            if (text == ValueText(field.Class, record.FloatAt(field.RecordOffset), DecimalSeparator)) continue;
+            const float value = StrToFloat32(text, DecimalSeparator);
+            // A stored NaN or infinity shows as its own text and is kept; a
+            // typed one is no value the game is known to read.
+            if (!std::isfinite(value)) throw EConvertError(NotFiniteNumberMessage(text));
+            CarRecord changed = record;
+            changed.SetFloat(field.RecordOffset, value);
+            if (!WriteField(*write, index, row, changed)) {
+                EndWrite(*write);
+                return outcome;
+            }
+            outcome.Written.push_back(row);
+        }
+    } catch (const EConvertError&) {
+        // The rows before this one are written: the file is closed as after
+        // any write before the error goes on to be shown.
+        EndWrite(*write);
+        throw;
     }
     for (int flag : {RWDFlag, FWDFlag}) {
         const TFlagField& field = FlagFields[static_cast<std::size_t>(flag)];
@@ -84,15 +107,66 @@ TSaveOutcome TEditor::SaveRecord(int index, const TFormContents& form) {
         if (state == record.ByteAt(field.RecordOffset)) continue;
         CarRecord changed = record;
         changed.SetByte(field.RecordOffset, state);
-        if (!WriteField(index, ValueFieldCount + flag, changed)) return outcome;
+        if (!WriteField(*write, index, ValueFieldCount + flag, changed)) {
+            EndWrite(*write);
+            return outcome;
+        }
         outcome.Written.push_back(ValueFieldCount + flag);
     }
+    if (!EndWrite(*write)) return outcome;
     Dialogs.ShowMessage(TMessageKind::Information, RecordSavedMessage);
     outcome.Saved = true;
     return outcome;
 }
 
-bool TEditor::WriteField(int index, int field, const CarRecord& source) {
+std::optional<TVehicleWrite> TEditor::BeginWrite(const std::vector<int>& indices, std::int32_t span) {
+    std::vector<int> records = indices;
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    if (records.empty() || !IsValidIndex(records.front()) || !IsValidIndex(records.back())) return std::nullopt;
+
+    // The question comes first, as the window asks it; the answer is acted on
+    // only once the write is known to be able to happen.
+    const bool backup = Dialogs.AskYesNo(BackupQuestion(FileName, BackupName));
+    TVehicleWrite write;
+    write.File = Files.Open(FileName, TOpenMode::ReadWrite);
+    if (!write.File) {
+        Dialogs.ShowFileError(OpenForWritingFailedMessage(FileName), Files.LastError());
+        return std::nullopt;
+    }
+    // A file shortened, replaced or rearranged since it was loaded would take
+    // the bytes at offsets of the old layout: it is refused, not corrupted.
+    const std::int64_t size = write.File->Size();
+    if (size < 0) {
+        Dialogs.ShowFileError(WriteFailedMessage(FileName), Files.LastError());
+        return std::nullopt;
+    }
+    bool asLoaded = size == Set.FileSize;
+    write.Spans.reserve(records.size());
+    for (std::size_t i = 0; i < records.size() && asLoaded; ++i) {
+        const auto index = static_cast<std::size_t>(records[i]);
+        TVehicleWrite::TSpan read{Set.RecordOffsets[index], std::vector<std::uint8_t>(static_cast<std::size_t>(span))};
+        if (read.Start + span > Set.FileSize) {
+            asLoaded = false;
+            break;
+        }
+        if (!write.File->ReadAt(read.Start, read.Bytes.data(), read.Bytes.size())) {
+            Dialogs.ShowFileError(WriteFailedMessage(FileName), Files.LastError());
+            return std::nullopt;
+        }
+        const auto& loaded = Set.Records[index].Bytes;
+        asLoaded = std::equal(read.Bytes.begin(), read.Bytes.begin() + RecordHeadSize, loaded.begin());
+        write.Spans.push_back(std::move(read));
+    }
+    if (!asLoaded) {
+        Dialogs.ShowMessage(TMessageKind::Error, ChangedOnDiskMessage(FileName));
+        return std::nullopt;
+    }
+    if (backup && !MakeBackup()) return std::nullopt;
+    return write;
+}
+
+bool TEditor::WriteField(TVehicleWrite& write, int index, int field, const CarRecord& source) {
     if (!IsValidIndex(index)) return false;
     CarRecord& record = Set.Records[static_cast<std::size_t>(index)];
     const std::int32_t recordOffset = Set.RecordOffsets[static_cast<std::size_t>(index)];
@@ -100,72 +174,77 @@ bool TEditor::WriteField(int index, int field, const CarRecord& source) {
     const std::int32_t fieldOffset = FieldOffsets[static_cast<std::size_t>(entry.OffsetIndex)];
     if (field < ValueFieldCount) {
         const float value = source.FloatAt(entry.RecordOffset);
-        if (!WriteFloat(recordOffset, fieldOffset, value)) return false;
+        if (!WriteFloat(write, recordOffset, fieldOffset, value)) return false;
         record.SetFloat(entry.RecordOffset, value);
     } else {
         const std::uint8_t value = source.ByteAt(entry.RecordOffset);
-        if (!WriteByte(recordOffset, fieldOffset, value)) return false;
+        if (!WriteByte(write, recordOffset, fieldOffset, value)) return false;
         record.SetByte(entry.RecordOffset, value);
     }
     return true;
 }
 
-bool TEditor::WriteFloat(std::int32_t recordOffset, std::int32_t fieldOffset, float value) {
+bool TEditor::WriteFloat(TVehicleWrite& write, std::int32_t recordOffset, std::int32_t fieldOffset, float value) {
     const auto bytes = Float32Bytes(value);
-    return WriteBytes(recordOffset, fieldOffset, bytes.data(), bytes.size());
+    return WriteBytes(write, std::int64_t{recordOffset} + fieldOffset, bytes.data(), bytes.size());
 }
 
-bool TEditor::WriteByte(std::int32_t recordOffset, std::int32_t fieldOffset, std::uint8_t value) {
-    return WriteBytes(recordOffset, fieldOffset, &value, 1);
+bool TEditor::WriteByte(TVehicleWrite& write, std::int32_t recordOffset, std::int32_t fieldOffset,
+                        std::uint8_t value) {
+    return WriteBytes(write, std::int64_t{recordOffset} + fieldOffset, &value, 1);
 }
 
-bool TEditor::StillAsLoaded(TFile& file, std::int32_t recordOffset) const {
-    if (file.Size() != Set.FileSize) return false;
-    const auto found = std::lower_bound(Set.RecordOffsets.begin(), Set.RecordOffsets.end(), recordOffset);
-    if (found == Set.RecordOffsets.end() || *found != recordOffset) return false;
-    const CarRecord& loaded = Set.Records[static_cast<std::size_t>(found - Set.RecordOffsets.begin())];
-    std::array<std::uint8_t, RecordHeadSize> head{};
-    return file.Seek(recordOffset) && file.Read(head.data(), head.size()) &&
-           std::equal(head.begin(), head.end(), loaded.Bytes.begin());
-}
-
-bool TEditor::WriteBytes(std::int32_t recordOffset, std::int32_t fieldOffset, const void* data, std::size_t size) {
-    auto file = Files.Open(FileName, TOpenMode::ReadWrite);
-    if (!file) {
-        Dialogs.ShowFileError(OpenForWritingFailedMessage(FileName), Files.LastError());
-        return false;
-    }
-    // A file shortened, replaced or rearranged since it was loaded would take
-    // the bytes at offsets of the old layout: refuse rather than corrupt it.
-    const std::int64_t position = std::int64_t{recordOffset} + fieldOffset;
-    if (!StillAsLoaded(*file, recordOffset) || position < 0 ||
-        position + static_cast<std::int64_t>(size) > Set.FileSize) {
-        file->Close();
+bool TEditor::WriteBytes(TVehicleWrite& write, std::int64_t position, const void* data, std::size_t size) {
+    const std::uint8_t* earlier = write.EarlierAt(position, size);
+    if (!write.File || !earlier) {
         Dialogs.ShowMessage(TMessageKind::Error, ChangedOnDiskMessage(FileName));
         return false;
     }
-    // A write that fails half-way, or a close that fails after it, may leave
-    // some or all of the new bytes: the bytes read here are put back then, so
-    // the value is either all new or all old.
-    std::vector<std::uint8_t> earlier(size);
-    if (!file->Seek(position) || !file->Read(earlier.data(), size)) {
-        const std::string reason = Files.LastError();
-        file->Close();
-        Dialogs.ShowFileError(WriteFailedMessage(FileName), reason);
-        return false;
-    }
-    const bool placed = file->Seek(position);
-    const bool written = placed && file->Write(data, size);
-    const bool closed = file->Close();
-    if (written && closed) return true;
+    if (write.File->WriteAt(position, data, size)) return true;
+    // A write that fails half-way may leave some of the new bytes: the bytes
+    // read when the file was opened are put back, so the value is either all
+    // new or all old.
     const std::string reason = Files.LastError();
-    const bool undone = !placed || PutBack(Files, FileName, position, earlier);
+    const bool undone = write.File->WriteAt(position, earlier, size);
     Dialogs.ShowFileError(undone ? WriteFailedMessage(FileName) : WriteNotUndoneMessage(FileName), reason);
     return false;
 }
 
+bool TEditor::EndWrite(TVehicleWrite& write) {
+    if (!write.File) return false;
+    // Another program that shortened the file meanwhile may have had a value
+    // written past its new end: the file is then longer than it was cut to,
+    // or, where the write reached the end, back to its size with the bytes
+    // before the write zero, the length field and name of its record among them.
+    std::int64_t size = write.File->Size();
+    std::string reason = Files.LastError();
+    bool asLoaded = size == Set.FileSize;
+    std::array<std::uint8_t, RecordHeadSize> head{};
+    for (std::size_t i = 0; i < write.Spans.size() && asLoaded; ++i) {
+        const TVehicleWrite::TSpan& span = write.Spans[i];
+        if (!write.File->ReadAt(span.Start, head.data(), head.size())) {
+            size = -1;
+            reason = Files.LastError();
+            break;
+        }
+        asLoaded = std::equal(head.begin(), head.end(), span.Bytes.begin());
+    }
+    const bool closed = write.File->Close();
+    write.File.reset();
+    if (size >= 0 && !asLoaded) {
+        Dialogs.ShowMessage(TMessageKind::Error, SizeChangedWhileWrittenMessage(FileName));
+        return false;
+    }
+    if (size >= 0 && closed) return true;
+    Dialogs.ShowFileError(WriteFailedMessage(FileName), size < 0 ? reason : Files.LastError());
+    return false;
+}
+
 bool TEditor::BackupPrompt() {
-    if (!Dialogs.AskYesNo(BackupQuestion(FileName, BackupName))) return true;
+    return !Dialogs.AskYesNo(BackupQuestion(FileName, BackupName)) || MakeBackup();
+}
+
+bool TEditor::MakeBackup() {
     // A ".bak" file that was opened directly is its own backup name.
     if (BackupName == FileName) return true;
     switch (CopyFileReplacing(Files, FileName, BackupName)) {
@@ -192,32 +271,18 @@ bool TEditor::CopyRecord(int source, int destination) {
             return false;
         }
     }
-    if (!BackupPrompt()) return false;
-
-    const std::int32_t sourceOffset = Set.RecordOffsets[static_cast<std::size_t>(source)];
+    // The source's body is read through the handle that writes the
+    // destination's: both records are checked before anything is backed up.
+    std::optional<TVehicleWrite> write = BeginWrite({source, destination}, FullRecordSize);
+    if (!write) return false;
+    const std::int64_t from = std::int64_t{Set.RecordOffsets[static_cast<std::size_t>(source)]} + RecordBodyOffset;
     const std::int32_t destinationOffset = Set.RecordOffsets[static_cast<std::size_t>(destination)];
-    std::array<std::uint8_t, RecordBodySize> body{};
-    {
-        auto file = Files.Open(FileName, TOpenMode::Read);
-        if (!file) {
-            Dialogs.ShowFileError(CopySourceUnopenedMessage(FileName), Files.LastError());
-            return false;
-        }
-        if (!StillAsLoaded(*file, sourceOffset)) {
-            file->Close();
-            Dialogs.ShowMessage(TMessageKind::Error, ChangedOnDiskMessage(FileName));
-            return false;
-        }
-        const bool read = file->Seek(std::int64_t{sourceOffset} + RecordBodyOffset) && file->Read(body.data(), body.size());
-        const std::string reason = Files.LastError();
-        file->Close();
-        if (!read) {
-            Dialogs.ShowFileError(CopySourceUnreadMessage(Set.ListTexts[static_cast<std::size_t>(source)], FileName),
-                                  reason);
-            return false;
-        }
+    const std::uint8_t* body = write->EarlierAt(from, RecordBodySize);
+    if (!body || !WriteBytes(*write, std::int64_t{destinationOffset} + RecordBodyOffset, body, RecordBodySize)) {
+        EndWrite(*write);
+        return false;
     }
-    if (!WriteBytes(destinationOffset, RecordBodyOffset, body.data(), body.size())) return false;
+    if (!EndWrite(*write)) return false;
     Dialogs.ShowMessage(TMessageKind::Information, CopiedRecordSavedMessage);
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,31 @@ namespace ombrelux {
 struct TSaveOutcome {
     bool Saved = false;       // every changed field written, "Record Saved" shown
     std::vector<int> Written;  // catalogue positions written, in order (24 RWDonoff, 25 FWDonoff)
+};
+
+// The vehicle file open for one save, copy or tune (TEditor::BeginWrite):
+// every value goes through this one handle, at its own offset.
+class TVehicleWrite {
+public:
+    TVehicleWrite(TVehicleWrite&&) = default;
+    TVehicleWrite& operator=(TVehicleWrite&&) = default;
+    ~TVehicleWrite();
+
+private:
+    friend class TEditor;
+    TVehicleWrite() = default;
+
+    // Bytes of the file as they were when it was opened, from Start on.
+    struct TSpan {
+        std::int64_t Start = 0;
+        std::vector<std::uint8_t> Bytes;
+    };
+    // The bytes at `position` as the file held them when it was opened;
+    // nothing outside the spans read then.
+    const std::uint8_t* EarlierAt(std::int64_t position, std::size_t size) const;
+
+    std::unique_ptr<TFile> File;
+    std::vector<TSpan> Spans;  // sorted by Start, not overlapping
 };
 
 // The editor's state and commands: the opened file, its records and the
@@ -49,27 +76,37 @@ public:
     TSaveOutcome SaveCommand(int index, const TFormContents& form);
     // Offers the backup, then writes every field whose text differs from the
     // display text of its stored value, in field order, and stores it in
-    // memory. A text that is not a number throws EConvertError at its row;
-    // the rows before it stay written.
+    // memory. A text that is not a finite number throws EConvertError at its
+    // row; the rows before it stay written.
     TSaveOutcome SaveRecord(int index, const TFormContents& form);
 
+    // A write of the records `indices`, each checked and read from its start
+    // for `span` bytes: asks the backup question, opens the file for writing
+    // and checks that it is the file that was loaded (its size, and the
+    // length field and name of each record), and only then makes the backup
+    // that was asked for. Nothing when a step failed (reported); no backup is
+    // made for a write that cannot happen.
+    std::optional<TVehicleWrite> BeginWrite(const std::vector<int>& indices, std::int32_t span = CarRecordSize);
     // The one way a field is changed: writes field `field` (catalogue
     // position; 24 RWDonoff, 25 FWDonoff) of record `index` in place with the
     // bits it has in `source`, and stores them in the record held in memory.
     // Reports its own failures; memory changes only when the file did.
-    bool WriteField(int index, int field, const CarRecord& source);
-
-    // In-place writes at recordOffset + fieldOffset; report their own failures.
-    // A write or close that fails puts the earlier bytes back, so the file
-    // holds either all of the new bytes or none of them.
-    bool WriteFloat(std::int32_t recordOffset, std::int32_t fieldOffset, float value);
-    bool WriteByte(std::int32_t recordOffset, std::int32_t fieldOffset, std::uint8_t value);
+    bool WriteField(TVehicleWrite& write, int index, int field, const CarRecord& source);
+    // In-place writes at recordOffset + fieldOffset, inside the spans that
+    // `write` read; report their own failures. A write that fails puts the
+    // earlier bytes back, so the file holds either all of the new bytes or
+    // none of them.
+    bool WriteFloat(TVehicleWrite& write, std::int32_t recordOffset, std::int32_t fieldOffset, float value);
+    bool WriteByte(TVehicleWrite& write, std::int32_t recordOffset, std::int32_t fieldOffset, std::uint8_t value);
+    // Checks that the file still has the size it was loaded with, and the
+    // length field and name of each record written, and closes it. False
+    // (reported) when another program changed them while it was written or
+    // the close failed; the values written stay written.
+    bool EndWrite(TVehicleWrite& write);
 
     // Asks "Backup <file> to <backup>?" and on Yes copies the file to
     // BackupName. False when a backup was asked for and could not be made
-    // (reported); the caller then writes nothing. A ".bak" file opened
-    // directly is its own backup name and is not copied; a backup name that
-    // leads to the file itself (a link, a hard link) cannot hold a backup.
+    // (reported); the caller then writes nothing.
     bool BackupPrompt();
 
     // Copies record offsets 36 to 1783 of `source` over `destination` in the
@@ -79,10 +116,11 @@ public:
     bool CopyCommand(int source, int destination);
 
 private:
-    bool WriteBytes(std::int32_t recordOffset, std::int32_t fieldOffset, const void* data, std::size_t size);
-    // True when the open file still has the loaded size and, at recordOffset,
-    // the length field and name of the record loaded from there.
-    bool StillAsLoaded(TFile& file, std::int32_t recordOffset) const;
+    bool WriteBytes(TVehicleWrite& write, std::int64_t position, const void* data, std::size_t size);
+    // Copies the file to BackupName. A ".bak" file opened directly is its own
+    // backup name and is not copied; a backup name that leads to the file
+    // itself (a link, a hard link) cannot hold a backup.
+    bool MakeBackup();
 
     TUserDialogs& Dialogs;
     TFileSystem& Files;

@@ -27,6 +27,14 @@ std::string ExtractFileName(std::string_view path) {
     return std::string(path.substr(start));
 }
 
-std::string BackupNameFor(std::string_view path) { return ChangeFileExt(path, ".bak"); }
+std::string BackupNameFor(std::string_view path) {
+    // A name whose only dot is its first character (".cars") has no
+    // extension to replace: replacing it would give every such file in the
+    // folder the one backup ".bak".
+    const std::string name = ExtractFileName(path);
+    if (name.size() > 1 && name.find('.', 1) == std::string::npos && name.front() == '.')
+        return std::string(path) + ".bak";
+    return ChangeFileExt(path, ".bak");
+}
 
 }  // namespace ombrelux

@@ -170,6 +170,26 @@ std::int64_t WriteSome(TNativeFile file, const void* data, std::size_t count) {
     return WriteFile(file, data, static_cast<DWORD>(count), &done, nullptr) ? std::int64_t{done} : -1;
 }
 
+OVERLAPPED At(std::int64_t offset) {
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+    place.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    return place;
+}
+
+std::int64_t ReadSomeAt(TNativeFile file, std::int64_t offset, void* buffer, std::size_t count) {
+    OVERLAPPED place = At(offset);
+    DWORD done = 0;
+    if (ReadFile(file, buffer, static_cast<DWORD>(count), &done, &place)) return done;
+    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+}
+
+std::int64_t WriteSomeAt(TNativeFile file, std::int64_t offset, const void* data, std::size_t count) {
+    OVERLAPPED place = At(offset);
+    DWORD done = 0;
+    return WriteFile(file, data, static_cast<DWORD>(count), &done, &place) ? std::int64_t{done} : -1;
+}
+
 bool SeekTo(TNativeFile file, std::int64_t offset) {
     LARGE_INTEGER distance{};
     distance.QuadPart = offset;
@@ -244,9 +264,16 @@ int OpenDescriptor(const std::string& path, TOpenMode mode, std::string& reason)
     const bool fits = known && !S_ISDIR(status.st_mode) &&
                       (WantsRegularFile(mode) ? S_ISREG(status.st_mode)
                                               : mode != TOpenMode::WriteStream || !S_ISREG(status.st_mode));
-    const int statusFlags = fits ? ::fcntl(fd, F_GETFL) : -1;
-    if (!fits || statusFlags == -1 || ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
-        reason = !known || fits ? SystemReason(errno) : S_ISDIR(status.st_mode) ? kIsFolder : kNotRegular;
+    // Taking away the owner's write permission is how a user keeps a file as
+    // it is; root's open would pass over it, as Windows' does not over the
+    // read-only attribute.
+    const bool writeProtected = fits && mode == TOpenMode::ReadWrite && (status.st_mode & S_IWUSR) == 0;
+    const int statusFlags = fits && !writeProtected ? ::fcntl(fd, F_GETFL) : -1;
+    if (!fits || writeProtected || statusFlags == -1 || ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
+        reason = writeProtected         ? SystemReason(EACCES)
+                 : !known || fits       ? SystemReason(errno)
+                 : S_ISDIR(status.st_mode) ? kIsFolder
+                                         : kNotRegular;
         ::close(fd);
         return -1;
     }
@@ -265,6 +292,30 @@ std::int64_t WriteSome(int fd, const void* data, std::size_t count) {
     ssize_t done = 0;
     do {
         done = ::write(fd, data, count);
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
+
+std::int64_t ReadSomeAt(int fd, std::int64_t offset, void* buffer, std::size_t count) {
+    if (offset > std::numeric_limits<off_t>::max()) {
+        errno = EINVAL;
+        return -1;
+    }
+    ssize_t done = 0;
+    do {
+        done = ::pread(fd, buffer, count, static_cast<off_t>(offset));
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
+
+std::int64_t WriteSomeAt(int fd, std::int64_t offset, const void* data, std::size_t count) {
+    if (offset > std::numeric_limits<off_t>::max()) {
+        errno = EFBIG;
+        return -1;
+    }
+    ssize_t done = 0;
+    do {
+        done = ::pwrite(fd, data, count, static_cast<off_t>(offset));
     } while (done < 0 && errno == EINTR);
     return done;
 }
@@ -377,6 +428,42 @@ public:
                 return Failed(done == 0 ? SystemReason(ENOSPC) : LastReason());
             }
             next += done;
+            count -= static_cast<std::size_t>(done);
+        }
+        return true;
+    }
+
+    bool ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
+        if (Fd == NoFile)
+            return Failed(SystemReason(EBADF));
+        if (offset < 0)
+            return Failed(SystemReason(EINVAL));
+        auto* next = static_cast<unsigned char*>(buffer);
+        while (count > 0) {
+            const std::int64_t done = ReadSomeAt(Fd, offset, next, std::min(count, kMaxTransfer));
+            if (done <= 0)
+                return Failed(done == 0 ? "Unexpected end of file" : LastReason());
+            next += done;
+            offset += done;
+            count -= static_cast<std::size_t>(done);
+        }
+        return true;
+    }
+
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override {
+        if (Fd == NoFile)
+            return Failed(SystemReason(EBADF));
+        if (offset < 0)
+            return Failed(SystemReason(EINVAL));
+        const auto* next = static_cast<const unsigned char*>(data);
+        while (count > 0) {
+            const std::int64_t done = WriteSomeAt(Fd, offset, next, std::min(count, kMaxTransfer));
+            // Each positional write answers for itself: the close of the
+            // handle does not report it again.
+            if (done <= 0)
+                return Failed(done == 0 ? SystemReason(ENOSPC) : LastReason());
+            next += done;
+            offset += done;
             count -= static_cast<std::size_t>(done);
         }
         return true;

@@ -12,7 +12,7 @@ namespace ombrelux {
 
 enum class TOpenMode {
     Read,         // existing regular file, reading only
-    ReadWrite,    // existing regular file, reading and writing; never created or truncated
+    ReadWrite,    // existing regular file that its owner may write, reading and writing; never created or truncated
     CreateNew,    // new regular file for writing, its owner's only until SetPermissions; fails when the name exists
     ReadStream,   // existing file of any kind but a folder (a pipe, a terminal, a device), read to its end
     WriteStream,  // existing device or pipe, written as it stands; never created, never a regular file or folder
@@ -31,6 +31,11 @@ public:
     virtual std::int64_t ReadUpTo(void* buffer, std::size_t count) = 0;
     // True only when all `count` bytes were written.
     virtual bool Write(const void* data, std::size_t count) = 0;
+    // The same at `offset` from the start of the file, as one positional
+    // transfer (pread, pwrite; ReadFile, WriteFile at an offset): a write
+    // never lands where another write of this handle left the position.
+    virtual bool ReadAt(std::int64_t offset, void* buffer, std::size_t count) = 0;
+    virtual bool WriteAt(std::int64_t offset, const void* data, std::size_t count) = 0;
     // The permission bits (0777) of the file.
     virtual bool SetPermissions(std::uint32_t permissions) = 0;
     // Flushes what was written (for CreateNew files down to the disk) and closes.

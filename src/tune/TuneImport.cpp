@@ -1,7 +1,9 @@
 #include "tune/TuneImport.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 #include "data/Messages.h"
 #include "tune/TuneText.h"
@@ -45,29 +47,38 @@ TTuneDocument ReadTuneFile(TFileSystem& files, const std::string& path) {
     return ParseTuneText(*text, path);
 }
 
+CarRecord TTuneChange::Applied(const CarRecord& record) const {
+    CarRecord after = record;
+    const std::int32_t offset = FieldRecordOffset(Field);
+    if (Field < ValueFieldCount)
+        after.SetFloat(offset, std::bit_cast<float>(Value));
+    else
+        after.SetByte(offset, static_cast<std::uint8_t>(Value));
+    return after;
+}
+
 std::vector<TTuneChange> PlanTune(const TVehicleSession& session, const TTuneDocument& document,
                                   const std::string& source) {
     const std::vector<int> indices = MatchCars(session, document, source);
+    // The cars in file order, so that the writes go through the file once
+    // from its start to its end.
+    std::vector<std::size_t> order(document.Cars.size());
+    for (std::size_t car = 0; car < order.size(); ++car) order[car] = car;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return indices[a] < indices[b]; });
     std::vector<TTuneChange> changes;
-    for (std::size_t car = 0; car < document.Cars.size(); ++car) {
+    for (const std::size_t car : order) {
         const TTuneCar& tune = document.Cars[car];
         const int index = indices[car];
         const CarRecord& record = session.Record(index);
         for (int field = 0; field < ValueFieldCount; ++field) {
             const auto& value = tune.Values[static_cast<std::size_t>(field)];
-            const std::int32_t offset = FieldRecordOffset(field);
-            if (!value || Bits(*value) == Bits(record.FloatAt(offset))) continue;
-            TTuneChange change{index, field, record};
-            change.After.SetFloat(offset, *value);
-            changes.push_back(change);
+            if (!value || Bits(*value) == Bits(record.FloatAt(FieldRecordOffset(field)))) continue;
+            changes.push_back({index, field, Bits(*value)});
         }
         for (const int field : {RWDField, FWDField}) {
             const auto& flag = tune.Flags[static_cast<std::size_t>(field - ValueFieldCount)];
-            const std::int32_t offset = FieldRecordOffset(field);
-            if (!flag || *flag == record.ByteAt(offset)) continue;
-            TTuneChange change{index, field, record};
-            change.After.SetByte(offset, *flag);
-            changes.push_back(change);
+            if (!flag || *flag == record.ByteAt(FieldRecordOffset(field))) continue;
+            changes.push_back({index, field, *flag});
         }
     }
     return changes;
@@ -75,13 +86,20 @@ std::vector<TTuneChange> PlanTune(const TVehicleSession& session, const TTuneDoc
 
 TApplyOutcome ApplyTune(TVehicleSession& session, const std::vector<TTuneChange>& changes,
                         const std::function<void(const TTuneChange& change, const CarRecord& before)>& written) {
-    if (!session.Editor.BackupPrompt()) return TApplyOutcome::NoBackup;
+    std::vector<int> records;
+    for (const auto& change : changes)
+        if (records.empty() || records.back() != change.Index) records.push_back(change.Index);
+    std::optional<TVehicleWrite> write = session.Editor.BeginWrite(records);
+    if (!write) return TApplyOutcome::NotWritten;
     for (const auto& change : changes) {
         const CarRecord before = session.Record(change.Index);
-        if (!session.Editor.WriteField(change.Index, change.Field, change.After)) return TApplyOutcome::WriteFailed;
+        if (!session.Editor.WriteField(*write, change.Index, change.Field, change.Applied(before))) {
+            session.Editor.EndWrite(*write);
+            return TApplyOutcome::WriteFailed;
+        }
         written(change, before);
     }
-    return TApplyOutcome::Written;
+    return session.Editor.EndWrite(*write) ? TApplyOutcome::Written : TApplyOutcome::WriteFailed;
 }
 
 }  // namespace ombrelux

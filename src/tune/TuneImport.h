@@ -3,6 +3,7 @@
 // A tune document applied to a vehicle file by name.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,29 +27,33 @@ TTuneDocument ParseTuneText(std::string_view text, const std::string& source);
 // The same of the file at `path` (a file, or a pipe read to its end).
 TTuneDocument ReadTuneFile(TFileSystem& files, const std::string& path);
 
-// One field whose stored bits differ from the tune's: the record as it would
-// be with only this field changed.
+// One field whose stored bits differ from the tune's.
 struct TTuneChange {
     int Index;
     int Field;
-    CarRecord After;
+    std::uint32_t Value;  // the float's bits, or the flag byte
+
+    // `record` with this field set to the tune's value.
+    CarRecord Applied(const CarRecord& record) const;
 };
 
-// The changes the tune makes, car by car in the order of the document, each
-// car's in field order. Every car of the tune must name exactly one record;
-// else EInputError lists every one that does not, and nothing is to be written.
+// The changes the tune makes, car by car in file order (the cars of the
+// document sorted by their records), each car's in field order. Every car of
+// the tune must name exactly one record; else EInputError lists every one
+// that does not, and nothing is to be written.
 std::vector<TTuneChange> PlanTune(const TVehicleSession& session, const TTuneDocument& document,
                                   const std::string& source);
 
 enum class TApplyOutcome {
     Written,      // every change
-    NoBackup,     // the backup was asked for and could not be made; nothing was written
+    NotWritten,   // the file could not be written as loaded, or the backup made; nothing was written
     WriteFailed,  // the changes before the failed one were written
 };
 
-// Offers the backup, then writes the changes in order through the editor;
-// `written` hears of each as it reaches the file, with the record as it was
-// before. Stops at the first failure, which the editor has reported.
+// Offers the backup, then writes the changes in order through the editor,
+// all through one open file; `written` hears of each as it reaches the file,
+// with the record as it was before. Stops at the first failure, which the
+// editor has reported.
 TApplyOutcome ApplyTune(TVehicleSession& session, const std::vector<TTuneChange>& changes,
                         const std::function<void(const TTuneChange& change, const CarRecord& before)>& written);
 

@@ -70,7 +70,7 @@ TEST_F(CopyRecordTest, UnreadableOrUnwritableFileWritesNothingAndSaysSo) {
     EXPECT_FALSE(Editor->CopyCommand(0, 1));
     EXPECT_EQ(Dialogs.Shown,
               (std::vector<std::string>{"? Backup cars.bin to cars.bak?",
-                                        "unable to open file for reading " + Path + "; nothing was written",
+                                        "unable to open file for writing " + Path,
                                         "unable to open file for reading " + Path}));
     EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(Editor->RecordCount(), 0) << "the reload failed too";

@@ -206,7 +206,9 @@ TEST_F(SaveRecordTest, FailedBackupStopsTheSaveBeforeAnyWrite) {
     WriteFileBytes(BackupPath, {9, 9});
     const auto before = FileBytes();
     Files.Operations = 0;
-    Files.FailAt = 1;  // the first operation of the backup: opening the vehicle file
+    // The first operation of the backup: opening the vehicle file for the
+    // copy, after the write's open, size and read of the record.
+    Files.FailAt = 4;
     Dialogs.Answers = {true};
     TFormContents form = Editor->ShowRecord(0);
     form.Texts[0] = "1";

@@ -4,6 +4,7 @@
 // write at the place it belongs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,13 +27,16 @@ protected:
         Builder.AddCar("Flamer");
     }
 
-    // Loads the three cars, then lets `change` act on the file.
-    void LoadThenChange(const std::function<void()>& change) {
+    // Loads the three cars, then lets `change` act on the file; the backup
+    // question will be answered Yes, over an earlier backup.
+    void LoadThenChange(const std::function<void()>& change, TFileSystem& files = SystemFileSystem()) {
         Builder.Save(Path);
-        Editor = std::make_unique<TEditor>(Dialogs);
+        WriteFileBytes(BackupPath, OldBackup);
+        Editor = std::make_unique<TEditor>(Dialogs, files);
         ASSERT_TRUE(Editor->OpenFile(Path));
         change();
         Dialogs.Shown.clear();
+        Dialogs.Answers = {true};
     }
 
     // Writes `other` under a new name and renames it over the file, as a
@@ -44,6 +48,8 @@ protected:
 
     TTempDir Dir;
     std::string Path = Dir.File("cars.bin");
+    std::string BackupPath = Dir.File("cars.bak");
+    const Bytes OldBackup{'o', 'l', 'd'};
     TVehicleFileBuilder Builder;
     TScriptedDialogs Dialogs;
     std::unique_ptr<TEditor> Editor;
@@ -107,7 +113,86 @@ TEST_F(DiskChangesTest, WritesAtOffsetsOfTheOldLayoutAreRefused) {
             EXPECT_FALSE(command.Run(*Editor));
             EXPECT_EQ(ReadFileBytes(Path), before);
             EXPECT_EQ(Dialogs.Shown.back(), Path + " has changed since it was loaded; open it again");
+            EXPECT_EQ(ReadFileBytes(BackupPath), OldBackup) << "a refused write replaced the backup";
         }
+    }
+}
+
+// The system's files, but another program shortens the vehicle file right
+// before the first value is written: after the check that the file is as
+// loaded, so only the check after the last write can see it.
+class TShortenedMidWrite : public TFileSystem {
+public:
+    explicit TShortenedMidWrite(std::int64_t size) : ShortSize(size) {}
+
+    std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) override {
+        auto file = SystemFileSystem().Open(path, mode);
+        SetLastError(SystemFileSystem().LastError());
+        if (!file || mode != TOpenMode::ReadWrite) return file;
+        return std::make_unique<TFileShortened>(std::move(file), path, ShortSize);
+    }
+    bool Rename(const std::string& from, const std::string& to) override { return SystemFileSystem().Rename(from, to); }
+    bool Remove(const std::string& path) override { return SystemFileSystem().Remove(path); }
+    std::optional<TFileStatus> Status(const std::string& path) override { return SystemFileSystem().Status(path); }
+    std::optional<std::string> ResolveLinks(const std::string& path) override {
+        return SystemFileSystem().ResolveLinks(path);
+    }
+    std::optional<bool> SameFile(const std::string& a, const std::string& b) override {
+        return SystemFileSystem().SameFile(a, b);
+    }
+
+private:
+    class TFileShortened : public TFile {
+    public:
+        TFileShortened(std::unique_ptr<TFile> file, std::string path, std::int64_t size)
+            : File(std::move(file)), Path(std::move(path)), ShortSize(size) {}
+        bool Seek(std::int64_t offset) override { return File->Seek(offset); }
+        std::int64_t Size() override { return File->Size(); }
+        bool Read(void* buffer, std::size_t count) override { return File->Read(buffer, count); }
+        std::int64_t ReadUpTo(void* buffer, std::size_t count) override { return File->ReadUpTo(buffer, count); }
+        bool Write(const void* data, std::size_t count) override { return File->Write(data, count); }
+        bool ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
+            return File->ReadAt(offset, buffer, count);
+        }
+        bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override {
+            if (!Shortened) std::filesystem::resize_file(Path, static_cast<std::uintmax_t>(ShortSize));
+            Shortened = true;
+            return File->WriteAt(offset, data, count);
+        }
+        bool SetPermissions(std::uint32_t permissions) override { return File->SetPermissions(permissions); }
+        bool Close() override { return File->Close(); }
+
+    private:
+        std::unique_ptr<TFile> File;
+        std::string Path;
+        std::int64_t ShortSize;
+        bool Shortened = false;
+    };
+
+    std::int64_t ShortSize;
+};
+
+// A write into a file shortened meanwhile lengthens it again: that is never
+// taken for success.
+TEST_F(DiskChangesTest, FileShortenedWhileWrittenIsReportedAndNeverSaved) {
+    const std::int64_t shorter = 8 + 1784;  // the first car only
+    const std::vector<TWriteCommand> commands = {
+        {"save", [](TEditor& editor) {
+             TFormContents form = editor.ShowRecord(2);
+             form.Texts[0] = "1300";
+             form.FWDChecked = !form.FWDChecked;
+             return editor.SaveCommand(2, form).Saved;
+         }},
+        {"body copy", [](TEditor& editor) { return editor.CopyRecord(0, 2); }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.What);
+        TShortenedMidWrite files(shorter);
+        LoadThenChange([] {}, files);
+        EXPECT_FALSE(command.Run(*Editor));
+        EXPECT_EQ(Dialogs.Shown.back(), Path + " changed its size while it was written; open it again");
+        EXPECT_EQ(std::count(Dialogs.Shown.begin(), Dialogs.Shown.end(), "Record Saved"), 0);
+        EXPECT_EQ(std::count(Dialogs.Shown.begin(), Dialogs.Shown.end(), "Copied Record Saved"), 0);
     }
 }
 

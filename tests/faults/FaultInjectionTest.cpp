@@ -139,11 +139,28 @@ protected:
         return outcome;
     }
 
-    void CheckAfter(const TOutcome& outcome) {
+    // The number of the operation that first writes into the vehicle file in
+    // a run without faults: the first write after the backup's rename; 0 for
+    // a command that writes none.
+    int FirstVehicleWrite() {
+        Run(0);
+        if (Writes.empty()) return 0;
+        const auto rename = std::find(Files.Log.rbegin(), Files.Log.rend(), "rename");
+        const auto write = std::find(rename.base(), Files.Log.end(), "write");
+        return static_cast<int>(write - Files.Log.begin()) + 1;
+    }
+
+    void CheckAfter(const TOutcome& outcome, int failAt) {
         const Bytes file = FileBytes();
         ASSERT_EQ(file.size(), Original.size()) << "the file's size changed";
         ASSERT_LE(outcome.WritesDone, Writes.size());
         const std::string last = Dialogs.Shown.empty() ? "" : Dialogs.Shown.back();
+        // A write that fails before it begins replaces nothing: the earlier
+        // backup stays.
+        if (!outcome.Succeeded && failAt < FirstWrite) {
+            EXPECT_EQ(file, Original);
+            EXPECT_EQ(ReadFileBytes(BackupPath), OldBackup) << "a write that never began replaced the backup";
+        }
 
         if (outcome.Succeeded) {
             EXPECT_EQ(outcome.WritesDone, Writes.size());
@@ -170,6 +187,10 @@ protected:
                 const TWrite& failed = Writes[outcome.WritesDone];
                 EXPECT_TRUE(std::equal(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(failed.Offset),
                                        reached.begin()));
+            } else if (Command() == TCommand::CopyBody && file == States.back()) {
+                // The body is one write: a failure told after it (the size
+                // check, the close) leaves it copied, as the reload shows.
+                EXPECT_TRUE(last == WriteFailedMessage(Path) || last == SizeChangedWhileWrittenMessage(Path)) << last;
             } else {
                 EXPECT_EQ(file, reached) << "the file is neither as it was nor as the command reports";
                 if (Command() == TCommand::SaveOneValue || Command() == TCommand::SaveValuesAndFlag) {
@@ -205,12 +226,14 @@ protected:
     TScriptedDialogs Dialogs;
     TFaultyFileSystem Files;
     std::unique_ptr<TEditor> Editor;
+    int FirstWrite = 0;
 };
 
 TEST_P(FaultInjectionTest, EveryFailingOperationLeavesTheFilesWholeAndIsReported) {
+    FirstWrite = FirstVehicleWrite();
     const int failAt = SweepFaults(Files, Persistent(), 200, [this](int operation) {
         const TOutcome outcome = Run(operation);
-        CheckAfter(outcome);
+        CheckAfter(outcome, operation);
         return outcome.Succeeded;
     });
     // The backup alone takes about ten operations, a save or copy more.

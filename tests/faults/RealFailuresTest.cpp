@@ -74,9 +74,11 @@ TEST_F(RealFailuresTest, ReadOnlyAfterLoadingWritesNothingAndSaysSo) {
     for (const auto& run : cases) {
         SCOPED_TRACE(run.Arguments[0]);
         WriteFileBytes(Path(), Original);
+        WriteFileBytes(BackupPath(), OldBackup);
         ASSERT_EQ(::chmod(Path().c_str(), 0644), 0);
         GiveToUnprivileged(Folder());
         GiveToUnprivileged(Path());
+        GiveToUnprivileged(BackupPath());
 
         TEditorChild child(run.Arguments, true);
         ASSERT_TRUE(child.WaitForLine("loaded"));
@@ -88,10 +90,41 @@ TEST_F(RealFailuresTest, ReadOnlyAfterLoadingWritesNothingAndSaysSo) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), "message: unable to open file for writing " + Path()), lines.end());
         EXPECT_EQ(std::find(lines.begin(), lines.end(), run.Success), lines.end());
         EXPECT_EQ(ReadFileBytes(Path()), Original);
-        // The backup was asked for and made before the write was refused.
-        EXPECT_EQ(ReadFileBytes(BackupPath()), Original);
+        // The backup was asked for, but a write that cannot happen replaces
+        // no earlier backup.
+        EXPECT_EQ(ReadFileBytes(BackupPath()), OldBackup);
         EXPECT_EQ(NamesIn(Folder()), (std::set<std::string>{"cars.bin", "cars.bak"}));
-        std::filesystem::remove(BackupPath());
+    }
+}
+
+// Taking away the owner's write permission keeps the file whoever runs the
+// program, root included (the tests run as root in CI), as it keeps a backup.
+TEST_F(RealFailuresTest, WriteProtectedFileIsKeptWhoeverRunsTheProgram) {
+    const std::vector<std::pair<const char*, std::function<bool(TEditor&)>>> commands = {
+        {"save",
+         [](TEditor& editor) {
+             TFormContents form = editor.ShowRecord(0);
+             form.Texts[0] = "1300";
+             return editor.SaveCommand(0, form).Saved;
+         }},
+        {"copy", [](TEditor& editor) { return editor.CopyRecord(0, 2); }},
+    };
+    for (const auto& [what, command] : commands) {
+        SCOPED_TRACE(what);
+        WriteFileBytes(Path(), Original);
+        WriteFileBytes(BackupPath(), OldBackup);
+        ASSERT_EQ(::chmod(Path().c_str(), 0444), 0);
+        TScriptedDialogs dialogs;
+        dialogs.Answers = {true};
+        TEditor editor(dialogs);
+        ASSERT_TRUE(editor.OpenFile(Path()));
+
+        EXPECT_FALSE(command(editor));
+        EXPECT_EQ(dialogs.Shown.back(), "unable to open file for writing " + Path());
+        EXPECT_EQ(ReadFileBytes(Path()), Original);
+        EXPECT_EQ(ReadFileBytes(BackupPath()), OldBackup);
+        EXPECT_EQ(NamesIn(Folder()), (std::set<std::string>{"cars.bin", "cars.bak"}));
+        ASSERT_EQ(::chmod(Path().c_str(), 0644), 0);
     }
 }
 
@@ -168,9 +201,9 @@ TEST_F(RealFailuresTest, DeletedAfterLoadingIsNotCreatedAgain) {
              form.RWDChecked = false;
              return editor.SaveCommand(0, form).Saved;
          },
-         "unable to make the backup " + BackupPath() + "; nothing was written"},
+         "unable to open file for writing " + Path()},
         {"copy", false, [](TEditor& editor) { return editor.CopyRecord(0, 1); },
-         "unable to open file for reading " + Path() + "; nothing was written"},
+         "unable to open file for writing " + Path()},
     };
     for (const auto& run : cases) {
         SCOPED_TRACE(run.What);

@@ -30,6 +30,23 @@ TEST(FileNames, BackupNameReplacesOrAppendsTheExtension) {
     EXPECT_EQ(ChangeFileExt("/tmp/cars.bin", ""), "/tmp/cars");
 }
 
+// Two dotfiles of one folder would otherwise share the one backup ".bak".
+TEST(FileNames, BackupOfADotfileWithoutExtensionIsAppended) {
+    struct TCase {
+        const char* Path;
+        const char* Backup;
+    };
+    const TCase cases[] = {
+        {"/tmp/.carsA", "/tmp/.carsA.bak"},
+        {".carsB", ".carsB.bak"},
+        {"D:\\data\\.cars", "D:\\data\\.cars.bak"},
+        {"/tmp/.cars.bin", "/tmp/.cars.bak"},
+        {"/tmp/.d/cars", "/tmp/.d/cars.bak"},
+        {"/tmp/.cars.", "/tmp/.cars.bak"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BackupNameFor(c.Path), c.Backup) << c.Path;
+}
+
 TEST(FileNames, ExtractFileNameTakesTheTextAfterTheLastDelimiter) {
     struct TCase {
         const char* Path;

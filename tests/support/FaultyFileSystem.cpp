@@ -33,6 +33,16 @@ public:
         }
         return Owner.Passed(File->Write(data, count));
     }
+    bool ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
+        return !Owner.NextFails("read") && Owner.Passed(File->ReadAt(offset, buffer, count));
+    }
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override {
+        if (Owner.NextFails("write")) {
+            File->WriteAt(offset, data, count / 2);
+            return false;
+        }
+        return Owner.Passed(File->WriteAt(offset, data, count));
+    }
     bool SetPermissions(std::uint32_t permissions) override {
         return !Owner.NextFails("chmod") && Owner.Passed(File->SetPermissions(permissions));
     }

@@ -35,6 +35,22 @@ public:
         return static_cast<std::int64_t>(available);
     }
 
+    bool ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
+        if (!Bytes || offset < 0 || static_cast<std::uint64_t>(offset) > Bytes->size() ||
+            Bytes->size() - static_cast<std::uint64_t>(offset) < count)
+            return false;
+        std::memcpy(buffer, Bytes->data() + offset, count);
+        return true;
+    }
+
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override {
+        if (!Bytes || !Writable || offset < 0) return false;
+        const auto end = static_cast<std::uint64_t>(offset) + count;
+        if (end > Bytes->size()) Bytes->resize(end);
+        std::memcpy(Bytes->data() + offset, data, count);
+        return true;
+    }
+
     bool SetPermissions(std::uint32_t) override { return Bytes != nullptr; }
 
     bool Write(const void* data, std::size_t count) override {

@@ -24,7 +24,6 @@ namespace {
 
 using test::TVehicleFileBuilder;
 
-std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 class TuneImportTest : public ::testing::Test {
 protected:
@@ -84,20 +83,22 @@ TEST_F(TuneImportTest, PlanningTakesTheFieldsWhoseStoredBitsDiffer) {
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0].Index, 1);
     EXPECT_EQ(changes[0].Field, weight);
-    EXPECT_EQ(Bits(changes[0].After.FloatAt(FieldRecordOffset(weight))), 0x80000000u);
+    EXPECT_EQ(changes[0].Value, 0x80000000u);
     EXPECT_EQ(changes[1].Field, FWDField);
-    EXPECT_EQ(changes[1].After.ByteAt(FieldRecordOffset(FWDField)), 7);
+    EXPECT_EQ(changes[1].Value, 7u);
     for (const auto& change : changes) {
         CarRecord expected = session.Record(1);
         const auto offset = static_cast<std::size_t>(FieldRecordOffset(change.Field));
         const std::size_t width = change.Field < ValueFieldCount ? 4 : 1;
-        std::memcpy(expected.Bytes.data() + offset, change.After.Bytes.data() + offset, width);
-        EXPECT_EQ(change.After.Bytes, expected.Bytes) << change.Field;
+        const CarRecord after = change.Applied(session.Record(1));
+        std::memcpy(expected.Bytes.data() + offset, after.Bytes.data() + offset, width);
+        EXPECT_EQ(after.Bytes, expected.Bytes) << change.Field;
     }
 }
 
 // The file afterwards is the file before with the planned bytes in place,
-// and the listener hears of each change with the record as it was.
+// written in file order whatever the order of the document, and the listener
+// hears of each change with the record as it was.
 TEST_F(TuneImportTest, ApplyingWritesExactlyThePlannedBytes) {
     const std::vector<std::uint8_t> before = test::ReadFileBytes(Path);
     TVehicleSession session(Path, false, SystemFileSystem());
@@ -110,7 +111,8 @@ TEST_F(TuneImportTest, ApplyingWritesExactlyThePlannedBytes) {
         const std::int64_t at = session.FileOffset(change.Index, change.Field);
         const auto offset = static_cast<std::size_t>(FieldRecordOffset(change.Field));
         const std::size_t width = change.Field < ValueFieldCount ? 4 : 1;
-        std::memcpy(expected.data() + at, change.After.Bytes.data() + offset, width);
+        const CarRecord after = change.Applied(session.Record(change.Index));
+        std::memcpy(expected.data() + at, after.Bytes.data() + offset, width);
     }
     std::vector<CarRecord> current = session.Editor.Records();
     std::vector<std::pair<int, int>> heard;
@@ -122,7 +124,7 @@ TEST_F(TuneImportTest, ApplyingWritesExactlyThePlannedBytes) {
     EXPECT_EQ(outcome, TApplyOutcome::Written);
     EXPECT_EQ(test::ReadFileBytes(Path), expected);
     const std::vector<std::pair<int, int>> planned = {
-        {1, *FindField("Weight")}, {1, RWDField}, {0, *FindField("Gears")}};
+        {0, *FindField("Gears")}, {1, *FindField("Weight")}, {1, RWDField}};
     EXPECT_EQ(heard, planned);
     for (const int index : {0, 1}) {
         const auto* stored = expected.data() + session.RecordOffset(index);
