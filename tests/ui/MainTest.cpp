@@ -586,6 +586,38 @@ private slots:
         QVERIFY(Slice(fixed, record + 172, 4) == LittleEndianFloat(7));
     }
 
+    // The key filter keeps letters out, but a pasted text goes in as it is:
+    // a text that reads as no finite number is refused as the command-line
+    // tool refuses it, and nothing of the car is written.
+    void APastedNonFiniteNumberEndsInTheErrorBox() {
+        for (const QString& pasted : {QStringLiteral("nan"), QStringLiteral("-inf"), QStringLiteral("1e39")}) {
+            Open(CarsPath);
+            const auto before = ReadFileBytes(CarsPath);
+            Form->Scripted.Answers = {false};
+            auto* weight = qobject_cast<QLineEdit*>(Edit("EditWeight"));
+            weight->selectAll();
+            weight->insert(pasted);
+
+            QString errorText;
+            const auto answered = OnNextModal([&errorText](QWidget* window) {
+                auto* box = qobject_cast<QMessageBox*>(window);
+                QVERIFY(box != nullptr);
+                errorText = box->text();
+                box->button(QMessageBox::Ok)->click();
+            });
+            QTest::mouseClick(Form->SaveButton, Qt::LeftButton);
+
+            QVERIFY(*answered);
+            const QString expected = pasted == QStringLiteral("1e39")
+                                         ? QStringLiteral("'1e39' is out of the range of a 32-bit floating point value.")
+                                         : QStringLiteral("'%1' is not a finite number.").arg(pasted);
+            QCOMPARE(errorText, expected);
+            QVERIFY(ReadFileBytes(CarsPath) == before);
+            QVERIFY(std::find(Form->Scripted.Shown.begin(), Form->Scripted.Shown.end(), "Record Saved") ==
+                    Form->Scripted.Shown.end());
+        }
+    }
+
     void CopyWithTheRealDialog() {
         Open(CarsPath);
         const auto before = ReadFileBytes(CarsPath);
