@@ -453,6 +453,33 @@ TEST_F(CliTest, BackupHoldsTheFileAsItWasBeforeTheWrite) {
     EXPECT_NE(File(), saved);
 }
 
+// A write-protected vehicle file is refused whoever runs the tool (root in
+// CI), and the refused write replaces no earlier backup.
+TEST_F(CliTest, WriteProtectedFileIsRefusedAndTheBackupKept) {
+    Save();
+    const Bytes original = File();
+    test::WriteText(Dir.File("tune.csv"), "name,Weight\r\nalfa,1500\r\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"set", Path, "alfa", "Weight=1500", "--backup"},
+        {"copy", Path, "alfa", "custom", "--backup"},
+        {"import", Path, Dir.File("tune.csv"), "--backup"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        test::WriteFileBytes(BackupPath, {1, 2, 3});
+        std::filesystem::permissions(Path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+        const TRun run = RunTool(command);
+        std::filesystem::permissions(Path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(run.Status, CliInputError);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_NE(run.Err.find("unable to open file for writing " + Path + ": Permission denied"), std::string::npos)
+            << run.Err;
+        EXPECT_EQ(File(), original);
+        EXPECT_EQ(ReadFileBytes(BackupPath), (Bytes{1, 2, 3}));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 3);
+    }
+}
+
 TEST_F(CliTest, WithoutBackupNoBackupFileAppears) {
     Save();
     ASSERT_EQ(RunTool({"set", Path, "1", "Weight=1300"}).Status, CliSuccess);
