@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times `ombrelux-cli import` of a whole-file tune into files of N and of 4N
-# cars and tells whether the time per car stays the same (bench/README.md).
+# cars and tells whether the time per car stays the same, and how long the
+# import of 4N cars takes against their export, timed in the same run
+# (bench/README.md).
 #
 #   bench/import-scaling.sh [BUILD_DIR] [N] [csv|json]
 #
@@ -16,6 +18,9 @@ runs=3
 # The time per car may grow by this factor from N to 4N cars and still count
 # as linear: a lookup that scans every record for each car would give about 4.
 limit=1.5
+# The import, which reads the document and writes every value in place, may
+# take this many times as long as the export that wrote the document.
+export_limit=3
 
 case "$format" in csv | json) ;; *) echo "format must be csv or json, not $format" >&2; exit 2 ;; esac
 case "$cars" in '' | *[!0-9]*) echo "N must be a number of cars, not $cars" >&2; exit 2 ;; esac
@@ -29,13 +34,19 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Prints the nanoseconds of the fastest of $runs imports into a file of $1
-# cars, each into a fresh copy; checks that the import gave the exported file.
+# cars, each into a fresh copy, and of the fastest of $runs exports of the
+# whole file; checks that the import gave the exported file.
 time_import() {
-  local count=$1 best='' start end option=()
+  local count=$1 best='' exported='' start end option=()
   [ "$format" = csv ] && option=(--csv)
   "$make_file" "$count" 0 "$work/source.bin"
   "$make_file" "$count" 1 "$work/target.bin"
-  "$cli" export "$work/source.bin" "${option[@]}" -o "$work/tune.$format"
+  for _ in $(seq "$runs"); do
+    start=$(date +%s%N)
+    "$cli" export "$work/source.bin" "${option[@]}" -o "$work/tune.$format"
+    end=$(date +%s%N)
+    if [ -z "$exported" ] || [ $((end - start)) -lt "$exported" ]; then exported=$((end - start)); fi
+  done
   for _ in $(seq "$runs"); do
     cp "$work/target.bin" "$work/copy.bin"
     start=$(date +%s%N)
@@ -47,13 +58,14 @@ time_import() {
     echo "the import into $count cars did not give the exported file" >&2
     exit 1
   fi
-  echo "$best"
+  echo "$best $exported"
 }
 
-small=$(time_import "$cars")
-large=$(time_import $((4 * cars)))
+read -r small _ < <(time_import "$cars")
+read -r large exported < <(time_import $((4 * cars)))
 
-awk -v n="$cars" -v small="$small" -v large="$large" -v format="$format" -v runs="$runs" -v limit="$limit" 'BEGIN {
+awk -v n="$cars" -v small="$small" -v large="$large" -v exported="$exported" -v format="$format" -v runs="$runs" \
+    -v limit="$limit" -v export_limit="$export_limit" 'BEGIN {
   printf "import of %d cars (%s, fastest of %d): %.3f s, %.2f us per car\n", n, format, runs, small / 1e9, small / n / 1e3
   printf "import of %d cars (%s, fastest of %d): %.3f s, %.2f us per car\n", 4 * n, format, runs, large / 1e9, large / (4 * n) / 1e3
   ratio = (large / (4 * n)) / (small / n)
@@ -61,5 +73,11 @@ awk -v n="$cars" -v small="$small" -v large="$large" -v format="$format" -v runs
     printf "time per car, %d against %d cars: x%.2f, linear (below x%s)\n", 4 * n, n, ratio, limit
   else
     printf "time per car, %d against %d cars: x%.2f, NOT linear (x%s or more)\n", 4 * n, n, ratio, limit
-  exit (ratio < limit ? 0 : 1)
+  against = large / exported
+  printf "export of %d cars (%s, fastest of %d): %.3f s\n", 4 * n, format, runs, exported / 1e9
+  if (against <= export_limit)
+    printf "import against export of %d cars: x%.2f, within x%s\n", 4 * n, against, export_limit
+  else
+    printf "import against export of %d cars: x%.2f, NOT within x%s\n", 4 * n, against, export_limit
+  exit (ratio < limit && against <= export_limit ? 0 : 1)
 }'
