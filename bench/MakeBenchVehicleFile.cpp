@@ -1,8 +1,9 @@
 // Writes a vehicle file for the benchmarks: full-length records under
 // distinct made-up internal names ("bench000000", "bench000001", ...), whole
 // synthetic values and zeros in every byte the editor does not show. Variant
-// 1 holds the same cars with another Weight each, so that a tune exported
-// from variant 0 changes one value per car when it is imported into variant 1.
+// 1 holds the same cars with every value and both drive flags changed, so
+// that a tune exported from variant 0 changes all 26 fields of every car
+// when it is imported into variant 1.
 //
 //   ombrelux-bench-file <cars> <variant: 0 or 1> <output path>
 
@@ -33,10 +34,10 @@ TVehicleFileBuilder BenchCar(int car, int variant) {
     record.AddCar(name, FullRecordLength);
     for (int field = 0; field < ValueFieldCount; ++field)
         record.SetFloat(0, ValueFields[static_cast<std::size_t>(field)].RecordOffset,
-                        static_cast<float>(10 * (field + 1) + car % 50));
+                        static_cast<float>(10 * (field + 1) + car % 50) + 0.5f * static_cast<float>(variant));
     record.SetFloat(0, ValueFields[0].RecordOffset, static_cast<float>(1000 + car % 500 + 250 * variant));
-    record.SetByte(0, FlagFields[RWDFlag].RecordOffset, 1);
-    record.SetByte(0, FlagFields[FWDFlag].RecordOffset, static_cast<std::uint8_t>(car % 2));
+    record.SetByte(0, FlagFields[RWDFlag].RecordOffset, static_cast<std::uint8_t>(1 - variant));
+    record.SetByte(0, FlagFields[FWDFlag].RecordOffset, static_cast<std::uint8_t>((car + variant) % 2));
     return record;
 }
 
