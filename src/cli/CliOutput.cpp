@@ -30,7 +30,7 @@ std::string FieldChangeText(const CarRecord& before, const CarRecord& after, int
     std::string newText = FieldText(after, field);
     std::string oldValue = FieldValueText(before, field);
     std::string newValue = FieldValueText(after, field);
-    if (field < ValueFieldCount) {
+    if (field < ValueFieldCount && (oldText == newText || oldValue == newValue)) {
         const std::int32_t offset = FieldRecordOffset(field);
         const std::string oldBits = " (" + Float32BitsHex(before.FloatAt(offset)) + ")";
         const std::string newBits = " (" + Float32BitsHex(after.FloatAt(offset)) + ")";

@@ -24,10 +24,25 @@ std::string ReadStandardInput(std::istream& in) {
     return text;
 }
 
-std::string ChangeLine(const TVehicleSession& session, const TTuneChange& change, const CarRecord& before) {
-    return std::to_string(change.Index) + '\t' + EscapeControls(session.ListText(change.Index)) + '\t' +
-           FieldChangeText(before, change.Applied(before), change.Field) + '\n';
-}
+// The lines of the changes, "<index>\t<list text>\t<field change>"; the
+// start of the line is made once for each car.
+class TChangeLines {
+public:
+    explicit TChangeLines(const TVehicleSession& session) : Session(session) {}
+
+    void Print(std::ostream& out, const TTuneChange& change, const CarRecord& before) {
+        if (change.Index != Index) {
+            Index = change.Index;
+            Start = std::to_string(Index) + '\t' + EscapeControls(Session.ListText(Index)) + '\t';
+        }
+        out << Start << FieldChangeText(before, change.Applied(before), change.Field) << '\n';
+    }
+
+private:
+    const TVehicleSession& Session;
+    int Index = -1;
+    std::string Start;
+};
 
 struct TImportOptions {
     std::string File;
@@ -43,14 +58,15 @@ int ImportCommand(const TImportOptions& options, TCliRun& run) {
                                        : ReadTuneFile(run.Files, options.Tune);
     TVehicleSession session(path, options.Backup, run.Files);
     const std::vector<TTuneChange> changes = PlanTune(session, document, options.Tune);
+    TChangeLines lines(session);
     if (options.DryRun) {
-        for (const auto& change : changes) run.Out << ChangeLine(session, change, session.Record(change.Index));
+        for (const auto& change : changes) lines.Print(run.Out, change, session.Record(change.Index));
         return CliSuccess;
     }
     if (changes.empty()) return CliSuccess;
     const TApplyOutcome outcome = ApplyTune(session, changes, [&](const TTuneChange& change, const CarRecord& before) {
         run.Wrote = true;
-        run.Out << ChangeLine(session, change, before);
+        lines.Print(run.Out, change, before);
     });
     if (outcome == TApplyOutcome::NotWritten)
         return FinishSession(session, run.Err, false, path + ": nothing was written");

@@ -61,12 +61,6 @@ std::string CopyRecordTooShortMessage(const std::string& listText, std::int64_t 
     return "cannot copy: " + listText + " is shorter than " + std::to_string(bodyEnd) + " bytes" + NothingWritten;
 }
 
-std::string CopySourceUnopenedMessage(const std::string& path) { return OpenForReadingFailedMessage(path) + NothingWritten; }
-
-std::string CopySourceUnreadMessage(const std::string& listText, const std::string& path) {
-    return "unable to read the record of " + listText + " from " + path + NothingWritten;
-}
-
 std::string InvalidVehicleFileMessage(const std::string& path, const std::string& problem) {
     return "invalid vehicle file " + path + ": " + problem;
 }

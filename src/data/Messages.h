@@ -26,18 +26,15 @@ std::string OpenForWritingFailedMessage(const std::string& path);  // "unable to
 std::string WriteFailedMessage(const std::string& path);           // "unable to write to file <path>"
 // A write that failed and whose earlier bytes could not be put back either.
 std::string WriteNotUndoneMessage(const std::string& path);
-std::string ChangedOnDiskMessage(const std::string& path);
+std::string ChangedOnDiskMessage(const std::string& path);  // "<path> has changed since it was loaded; open it again"
 // "<path> changed its size while it was written; open it again"
 std::string SizeChangedWhileWrittenMessage(const std::string& path);
-// "'<text>' is not a finite number"
-std::string NotFiniteNumberMessage(const std::string& text);  // "<path> has changed since it was loaded; open it again"
+std::string NotFiniteNumberMessage(const std::string& text);  // "'<text>' is not a finite number"
 std::string BackupFailedMessage(const std::string& backup);     // "unable to make the backup <backup>; nothing was written"
 std::string BackupIsTheFileMessage(const std::string& backup);  // "unable to make the backup <backup>: it is the file itself"
 
 // The copy's refusals; nothing was written.
 std::string CopyRecordTooShortMessage(const std::string& listText, std::int64_t bodyEnd);
-std::string CopySourceUnopenedMessage(const std::string& path);
-std::string CopySourceUnreadMessage(const std::string& listText, const std::string& path);
 
 // "invalid vehicle file <path>: <problem>", and the problems the loader finds.
 std::string InvalidVehicleFileMessage(const std::string& path, const std::string& problem);

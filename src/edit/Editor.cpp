@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <iterator>
 
@@ -86,9 +87,7 @@ TSaveOutcome TEditor::SaveRecord(int index, const TFormContents& form) {
             // A stored NaN or infinity shows as its own text and is kept; a
             // typed one is no value the game is known to read.
             if (!std::isfinite(value)) throw EConvertError(NotFiniteNumberMessage(text));
-            CarRecord changed = record;
-            changed.SetFloat(field.RecordOffset, value);
-            if (!WriteField(*write, index, row, changed)) {
+            if (!WriteField(*write, index, row, std::bit_cast<std::uint32_t>(value))) {
                 EndWrite(*write);
                 return outcome;
             }
@@ -105,9 +104,7 @@ TSaveOutcome TEditor::SaveRecord(int index, const TFormContents& form) {
         const bool checked = flag == RWDFlag ? form.RWDChecked : form.FWDChecked;
         const std::uint8_t state = checked ? 1 : 0;
         if (state == record.ByteAt(field.RecordOffset)) continue;
-        CarRecord changed = record;
-        changed.SetByte(field.RecordOffset, state);
-        if (!WriteField(*write, index, ValueFieldCount + flag, changed)) {
+        if (!WriteField(*write, index, ValueFieldCount + flag, state)) {
             EndWrite(*write);
             return outcome;
         }
@@ -166,22 +163,59 @@ std::optional<TVehicleWrite> TEditor::BeginWrite(const std::vector<int>& indices
     return write;
 }
 
-bool TEditor::WriteField(TVehicleWrite& write, int index, int field, const CarRecord& source) {
+bool TEditor::WriteField(TVehicleWrite& write, int index, int field, std::uint32_t value) {
     if (!IsValidIndex(index)) return false;
     CarRecord& record = Set.Records[static_cast<std::size_t>(index)];
     const std::int32_t recordOffset = Set.RecordOffsets[static_cast<std::size_t>(index)];
     const TFieldEntry entry = FieldEntry(field);
     const std::int32_t fieldOffset = FieldOffsets[static_cast<std::size_t>(entry.OffsetIndex)];
     if (field < ValueFieldCount) {
-        const float value = source.FloatAt(entry.RecordOffset);
-        if (!WriteFloat(write, recordOffset, fieldOffset, value)) return false;
-        record.SetFloat(entry.RecordOffset, value);
+        const auto number = std::bit_cast<float>(value);
+        if (!WriteFloat(write, recordOffset, fieldOffset, number)) return false;
+        record.SetFloat(entry.RecordOffset, number);
     } else {
-        const std::uint8_t value = source.ByteAt(entry.RecordOffset);
-        if (!WriteByte(write, recordOffset, fieldOffset, value)) return false;
-        record.SetByte(entry.RecordOffset, value);
+        const auto byte = static_cast<std::uint8_t>(value);
+        if (!WriteByte(write, recordOffset, fieldOffset, byte)) return false;
+        record.SetByte(entry.RecordOffset, byte);
     }
     return true;
+}
+
+std::size_t TEditor::WriteFields(TVehicleWrite& write, int index, std::vector<TFieldValue>& values) {
+    if (!IsValidIndex(index)) return 0;
+    const auto offsetOf = [this](int field) {
+        return FieldOffsets[static_cast<std::size_t>(FieldEntry(field).OffsetIndex)];
+    };
+    const auto widthOf = [](int field) { return field < ValueFieldCount ? std::int32_t{4} : std::int32_t{1}; };
+    std::sort(values.begin(), values.end(),
+              [&](const TFieldValue& a, const TFieldValue& b) { return offsetOf(a.Field) < offsetOf(b.Field); });
+    CarRecord& record = Set.Records[static_cast<std::size_t>(index)];
+    const std::int64_t recordOffset = Set.RecordOffsets[static_cast<std::size_t>(index)];
+    std::vector<std::uint8_t> run;
+    std::size_t written = 0;
+    while (written < values.size()) {
+        const std::int32_t start = offsetOf(values[written].Field);
+        std::size_t end = written;
+        run.clear();
+        while (end < values.size() && offsetOf(values[end].Field) == start + static_cast<std::int32_t>(run.size())) {
+            const TFieldValue& value = values[end];
+            if (value.Field < ValueFieldCount) {
+                const auto bytes = Float32Bytes(std::bit_cast<float>(value.Value));
+                run.insert(run.end(), bytes.begin(), bytes.end());
+            } else {
+                run.push_back(static_cast<std::uint8_t>(value.Value));
+            }
+            ++end;
+        }
+        if (!WriteBytes(write, recordOffset + start, run.data(), run.size())) return written;
+        for (; written < end; ++written) {
+            const int field = values[written].Field;
+            const std::int32_t offset = FieldRecordOffset(field);
+            const std::int32_t at = offsetOf(field) - start;
+            std::copy_n(run.begin() + at, widthOf(field), record.Bytes.begin() + offset);
+        }
+    }
+    return written;
 }
 
 bool TEditor::WriteFloat(TVehicleWrite& write, std::int32_t recordOffset, std::int32_t fieldOffset, float value) {

@@ -15,6 +15,12 @@
 
 namespace ombrelux {
 
+// A field's new value: the float's bits, or the flag byte.
+struct TFieldValue {
+    int Field;  // catalogue position; 24 RWDonoff, 25 FWDonoff
+    std::uint32_t Value;
+};
+
 struct TSaveOutcome {
     bool Saved = false;       // every changed field written, "Record Saved" shown
     std::vector<int> Written;  // catalogue positions written, in order (24 RWDonoff, 25 FWDonoff)
@@ -88,10 +94,17 @@ public:
     // made for a write that cannot happen.
     std::optional<TVehicleWrite> BeginWrite(const std::vector<int>& indices, std::int32_t span = CarRecordSize);
     // The one way a field is changed: writes field `field` (catalogue
-    // position; 24 RWDonoff, 25 FWDonoff) of record `index` in place with the
-    // bits it has in `source`, and stores them in the record held in memory.
-    // Reports its own failures; memory changes only when the file did.
-    bool WriteField(TVehicleWrite& write, int index, int field, const CarRecord& source);
+    // position; 24 RWDonoff, 25 FWDonoff) of record `index` in place with
+    // `value` (the float's bits, or the flag byte), and stores it in the
+    // record held in memory. Reports its own failures; memory changes only
+    // when the file did.
+    bool WriteField(TVehicleWrite& write, int index, int field, std::uint32_t value);
+    // WriteField for several fields of record `index`: `values`, sorted here
+    // by their place in the record, are written with one write for each run
+    // of fields that lie side by side, so that no byte between them is
+    // written. Gives how many were written, the first ones of the sorted
+    // `values`; stops at the first failure, reported.
+    std::size_t WriteFields(TVehicleWrite& write, int index, std::vector<TFieldValue>& values);
     // In-place writes at recordOffset + fieldOffset, inside the spans that
     // `write` read; report their own failures. A write that fails puts the
     // earlier bytes back, so the file holds either all of the new bytes or

@@ -1,6 +1,7 @@
 #include "tune/TuneImport.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -91,13 +92,23 @@ TApplyOutcome ApplyTune(TVehicleSession& session, const std::vector<TTuneChange>
         if (records.empty() || records.back() != change.Index) records.push_back(change.Index);
     std::optional<TVehicleWrite> write = session.Editor.BeginWrite(records);
     if (!write) return TApplyOutcome::NotWritten;
-    for (const auto& change : changes) {
-        const CarRecord before = session.Record(change.Index);
-        if (!session.Editor.WriteField(*write, change.Index, change.Field, change.Applied(before))) {
+    std::vector<TFieldValue> values;
+    for (auto first = changes.begin(); first != changes.end();) {
+        const int index = first->Index;
+        const auto last = std::find_if(first, changes.end(), [index](const TTuneChange& c) { return c.Index != index; });
+        const CarRecord before = session.Record(index);
+        values.clear();
+        for (auto change = first; change != last; ++change) values.push_back({change->Field, change->Value});
+        const std::size_t count = session.Editor.WriteFields(*write, index, values);
+        std::array<bool, FieldCount> done{};
+        for (std::size_t i = 0; i < count; ++i) done[static_cast<std::size_t>(values[i].Field)] = true;
+        for (auto change = first; change != last; ++change)
+            if (done[static_cast<std::size_t>(change->Field)]) written(*change, before);
+        if (count < values.size()) {
             session.Editor.EndWrite(*write);
             return TApplyOutcome::WriteFailed;
         }
-        written(change, before);
+        first = last;
     }
     return session.Editor.EndWrite(*write) ? TApplyOutcome::Written : TApplyOutcome::WriteFailed;
 }

@@ -50,10 +50,10 @@ enum class TApplyOutcome {
     WriteFailed,  // the changes before the failed one were written
 };
 
-// Offers the backup, then writes the changes in order through the editor,
-// all through one open file; `written` hears of each as it reaches the file,
-// with the record as it was before. Stops at the first failure, which the
-// editor has reported.
+// Offers the backup, then writes the changes through the editor, all
+// through one open file, car by car; `written` hears of each as it reaches
+// the file, in the order of `changes`, with its record as it was before the
+// tune changed it. Stops at the first failure, which the editor has reported.
 TApplyOutcome ApplyTune(TVehicleSession& session, const std::vector<TTuneChange>& changes,
                         const std::function<void(const TTuneChange& change, const CarRecord& before)>& written);
 

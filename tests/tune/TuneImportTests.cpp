@@ -24,7 +24,6 @@ namespace {
 
 using test::TVehicleFileBuilder;
 
-
 class TuneImportTest : public ::testing::Test {
 protected:
     TuneImportTest() {
@@ -98,7 +97,7 @@ TEST_F(TuneImportTest, PlanningTakesTheFieldsWhoseStoredBitsDiffer) {
 
 // The file afterwards is the file before with the planned bytes in place,
 // written in file order whatever the order of the document, and the listener
-// hears of each change with the record as it was.
+// hears of each change with its record as it was before the tune.
 TEST_F(TuneImportTest, ApplyingWritesExactlyThePlannedBytes) {
     const std::vector<std::uint8_t> before = test::ReadFileBytes(Path);
     TVehicleSession session(Path, false, SystemFileSystem());
@@ -114,12 +113,11 @@ TEST_F(TuneImportTest, ApplyingWritesExactlyThePlannedBytes) {
         const CarRecord after = change.Applied(session.Record(change.Index));
         std::memcpy(expected.data() + at, after.Bytes.data() + offset, width);
     }
-    std::vector<CarRecord> current = session.Editor.Records();
+    const std::vector<CarRecord> loaded = session.Editor.Records();
     std::vector<std::pair<int, int>> heard;
     const auto outcome = ApplyTune(session, changes, [&](const TTuneChange& change, const CarRecord& was) {
         heard.emplace_back(change.Index, change.Field);
-        EXPECT_EQ(was.Bytes, current[static_cast<std::size_t>(change.Index)].Bytes);
-        current[static_cast<std::size_t>(change.Index)] = session.Record(change.Index);
+        EXPECT_EQ(was.Bytes, loaded[static_cast<std::size_t>(change.Index)].Bytes);
     });
     EXPECT_EQ(outcome, TApplyOutcome::Written);
     EXPECT_EQ(test::ReadFileBytes(Path), expected);
@@ -130,6 +128,41 @@ TEST_F(TuneImportTest, ApplyingWritesExactlyThePlannedBytes) {
         const auto* stored = expected.data() + session.RecordOffset(index);
         EXPECT_TRUE(std::equal(stored, stored + CarRecordSize, session.Record(index).Bytes.begin())) << index;
     }
+}
+
+// Fields that lie side by side in the record go in with one write, and no
+// byte between fields is written: Weight, MaxSpeedKMH and GearSpeedFactor
+// (record offsets 44, 48, 52) are one write, Wheelbase (136) and the flag
+// FWDonoff (428) one each.
+TEST_F(TuneImportTest, NeighbouringFieldsAreOneWriteAndNothingBetweenThemIsWritten) {
+    const std::vector<std::uint8_t> before = test::ReadFileBytes(Path);
+    test::TFaultyFileSystem files;
+    TVehicleSession session(Path, false, files);
+    const TTuneDocument document = ParseTuneText(
+        "name,Wheelbase,Weight,GearSpeedFactor,MaxSpeedKMH,FWDonoff\r\nbmw,301.5,1500,2.5,250,7\r\n", "t");
+    const std::vector<TTuneChange> changes = PlanTune(session, document, "t");
+    ASSERT_EQ(changes.size(), 5u);
+    files.Log.clear();
+    std::vector<int> heard;
+    EXPECT_EQ(ApplyTune(session, changes, [&](const TTuneChange& change, const CarRecord&) { heard.push_back(change.Field); }),
+              TApplyOutcome::Written);
+    EXPECT_EQ(std::count(files.Log.begin(), files.Log.end(), "write"), 3);
+    std::vector<int> planned;
+    for (const auto& change : changes) planned.push_back(change.Field);
+    EXPECT_EQ(heard, planned) << "heard in the order of the plan";
+
+    const std::vector<std::uint8_t> after = test::ReadFileBytes(Path);
+    const std::size_t car = static_cast<std::size_t>(session.RecordOffset(1));
+    std::vector<std::uint8_t> expected = before;
+    for (const auto& [offset, value] : std::vector<std::pair<std::size_t, float>>{
+             {44, 1500.0f}, {48, 250.0f}, {52, 2.5f}, {136, 301.5f}}) {
+        const auto bytes = Float32Bytes(value);
+        std::copy(bytes.begin(), bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(car + offset));
+    }
+    expected[car + 428] = 7;
+    EXPECT_EQ(after, expected);
+    const auto* stored = after.data() + car;
+    EXPECT_TRUE(std::equal(stored, stored + CarRecordSize, session.Record(1).Bytes.begin()));
 }
 
 // A comparison of the output with the vehicle file or its backup that cannot
