@@ -91,13 +91,12 @@ int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, s
     try {
         app.parse(args);
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) {
-            app.exit(error, out, err);
-            out.flush();
-            return CliSuccess;
+        if (error.get_exit_code() != 0) {
+            PrintError(err, UsageProblem(app, error));
+            return CliUsageError;
         }
-        PrintError(err, UsageProblem(app, error));
-        return CliUsageError;
+        // --help and --version: their text is the output, checked as any other.
+        app.exit(error, out, err);
     } catch (const ECliError& error) {
         PrintError(err, error.Message());
         run.Status = error.Status;

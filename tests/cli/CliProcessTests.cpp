@@ -148,6 +148,17 @@ TEST_F(CliProcessTest, PipesAndDevicesAreTheStandardStreams) {
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
+TEST_F(CliProcessTest, AnOutputThatCannotBeWrittenExitsWithTwo) {
+    for (const std::string command : {"--help", "--version", "list --help", "fields", "show \"$FILE\" alfa"}) {
+        for (const std::string redirection : {"> /dev/full", ">&-"}) {
+            SCOPED_TRACE(command + " " + redirection);
+            const auto run = RunShell(Dir, "\"$CLI\" " + command + " " + redirection, Path);
+            EXPECT_EQ(run.Status, 2);
+            EXPECT_EQ(run.Err, "ombrelux-cli: unable to write the output\n");
+        }
+    }
+}
+
 TEST_F(CliProcessTest, ValuesWrittenWithoutAReportAreNotTakenForNothing) {
     const auto before = ReadFileBytes(Path);
     const auto run = RunShell(Dir, "\"$CLI\" set \"$FILE\" 1 Weight=1300 > /dev/full", Path);
