@@ -189,6 +189,21 @@ TEST_F(CliProcessTest, TheToolsOwnStreamsAreWrittenIntoWhereTheShellOpenedThem) 
     EXPECT_EQ(ReadFileBytes(Path), before);
 }
 
+TEST_F(CliProcessTest, AnUnreadableStandardInputGivesTheSystemsReason) {
+    struct TCase {
+        std::string Redirection;
+        const char* Reason;
+    };
+    const TCase cases[] = {{"< '" + Dir.Path() + "'", "Is a directory"}, {"<&-", "Bad file descriptor"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Redirection);
+        const auto run = RunShell(Dir, "\"$CLI\" import \"$FILE\" - " + c.Redirection, Path);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "ombrelux-cli: unable to read the standard input: " + std::string(c.Reason) + "\n");
+    }
+}
+
 TEST_F(CliProcessTest, AnOutputThatCannotBeWrittenExitsWithTwo) {
     for (const std::string command : {"--help", "--version", "list --help", "fields", "show \"$FILE\" alfa"}) {
         for (const std::string redirection : {"> /dev/full", ">&-"}) {
