@@ -7,7 +7,7 @@
 #    and the Linux build's ombrelux-cli side by side on copies of the sample
 #    file: each command's output, errors and exit status and every file
 #    written must be the same bytes, a vehicle file under C:\Hry\Řidič aut
-#    included.
+#    and rooted names included.
 # JOBS limits the builds' parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -83,6 +83,13 @@ run check-friend /dev/null check friend.bin
 run error-missing /dev/null list missing.bin
 run error-value /dev/null set cars.bin alfa Weight=heavy
 run error-command /dev/null frob cars.bin
+
+# Options begin with "-" on Windows too: a rooted name is a file name, "/h"
+# and "/backup" are no options.
+run slash-h /dev/null list /h
+run slash-backup /dev/null set cars.bin alfa Weight=1300 /backup
+side_run linux rooted-list /dev/null list "$compare/linux/files/cars.bin"
+side_run windows rooted-list /dev/null list "$compare/windows/files/cars.bin"
 
 # A Czech folder name: C:\Hry\Řidič aut on Windows, arriving through the
 # wide command line.
