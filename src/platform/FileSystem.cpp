@@ -108,6 +108,22 @@ HANDLE OpenForAttributes(const std::wstring& path) {
     return CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// Windows takes the DOS device names (NUL, CON, COM1; in some versions also
+// with a folder or an extension, "C:\Hry\nul.txt") for a device, whose full
+// name it gives as "\\.\<device>". A name that begins with two separators
+// ("\\.\PhysicalDrive0", "\\server\share") is none of them.
+bool IsDosDeviceName(const std::wstring& path) {
+    const auto separator = [](wchar_t c) { return c == L'/' || c == L'\\'; };
+    if (path.size() >= 2 && separator(path[0]) && separator(path[1]))
+        return false;
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return false;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    return length > 0 && length < size && full.compare(0, 4, L"\\\\.\\") == 0;
+}
+
 bool IsFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -443,7 +459,15 @@ public:
 
     std::optional<TFileStatus> Status(const std::string& path) override {
         TFileStatus result;
-        const HANDLE file = OpenForAttributes(WideText(path));
+        const std::wstring name = WideText(path);
+        // A device name is a device whether it opens or not: the console
+        // opens only where there is one.
+        if (IsDosDeviceName(name)) {
+            result.Kind = TFileKind::Other;
+            result.Permissions = 0666;
+            return result;
+        }
+        const HANDLE file = OpenForAttributes(name);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
@@ -508,31 +532,36 @@ public:
         if (!firstKnown) return std::nullopt;
         const std::optional<bool> secondKnown = Identify(b, second);
         if (!secondKnown) return std::nullopt;
-        // A name that leads to no file is no other file's name.
+        // A name that leads to no file, to a device or to a pipe is no other file's name.
         if (!*firstKnown || !*secondKnown) return false;
         return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
                first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
     }
 
 private:
-    // False when the name leads to no file, nothing when the file could not
-    // be looked at (the reason is the last error).
+    // True when the name leads to a disk file, whose index `info` then holds;
+    // false when it leads to no file, or to a device or a pipe, which have no
+    // index; nothing when the file could not be looked at (the reason is the
+    // last error).
     std::optional<bool> Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-        const HANDLE file = OpenForAttributes(WideText(path));
+        const std::wstring name = WideText(path);
+        if (IsDosDeviceName(name)) return false;
+        const HANDLE file = OpenForAttributes(name);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
             Failed(error);
             return std::nullopt;
         }
-        const bool known = GetFileInformationByHandle(file, &info) != 0;
+        const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+        const bool known = !disk || GetFileInformationByHandle(file, &info) != 0;
         const DWORD error = GetLastError();
         CloseHandle(file);
         if (!known) {
             Failed(error);
             return std::nullopt;
         }
-        return true;
+        return disk;
     }
 
     bool Failed(DWORD error) {

@@ -64,6 +64,8 @@ public:
     // True when both names lead to one existing file (a link, a hard link,
     // another spelling), false when they do not or when a name leads to no
     // file; nothing when a file cannot be looked at (LastError tells why).
+    // Windows gives a device or a pipe no file index: there it is no other
+    // file's name.
     virtual std::optional<bool> SameFile(const std::string& a, const std::string& b) = 0;
 
     // The reason of the most recent failure of this file system or of a file
