@@ -2,14 +2,17 @@
 // records under internal names of the car name table, made-up driving values
 // and zeros in every byte the editor does not show.
 //
-//   ombrelux-make-sample <output path>
+//   ombrelux-make-sample [--count N] OUTPUT
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <string_view>
+
+#include <CLI/CLI.hpp>
 
 #include "data/CarNames.h"
 #include "data/FieldCatalogue.h"
@@ -20,7 +23,10 @@ namespace {
 
 using namespace ombrelux;
 
+// samples/cars.bin holds this many cars.
 constexpr int SampleCarCount = 8;
+// Each car takes the next name of the table.
+constexpr int MaxCarCount = static_cast<int>(CarNameTable.size());
 
 struct TBaseValue {
     std::string_view Field;
@@ -62,15 +68,31 @@ void AddSampleCar(TVehicleFileBuilder& file, int car) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ombrelux-make-sample <output path>\n");
-        return 2;
+    CLI::App app{"Writes a vehicle file of synthetic cars under the game's internal car names, "
+                 "as samples/cars.bin holds them.",
+                 "ombrelux-make-sample"};
+    // A rooted path is a file name on Windows too.
+    app.allow_windows_style_options(false);
+    std::string output;
+    int count = SampleCarCount;
+    app.add_option("OUTPUT", output, "the vehicle file to write (an existing file is overwritten)")->required();
+    app.add_option("-n,--count", count, "how many cars to write, each under the next name of the car name table")
+        ->capture_default_str()
+        ->check(CLI::Range(0, MaxCarCount));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help prints the usage; any other is a wrong command line.
+        app.exit(error);
+        std::cout.flush();
+        return error.get_exit_code() == 0 && std::cout ? 0 : 2;
     }
+
     TVehicleFileBuilder file(TVehicleFileBuilder::Zeros);
     file.SetHeaderBytes(0);
-    for (int car = 0; car < SampleCarCount; ++car) AddSampleCar(file, car);
+    for (int car = 0; car < count; ++car) AddSampleCar(file, car);
     try {
-        file.Save(argv[1]);
+        file.Save(output);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

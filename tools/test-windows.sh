@@ -6,8 +6,9 @@
 # 2. runs ombrelux-cli.exe from the Windows download (tools/package-windows.sh)
 #    and the Linux build's ombrelux-cli side by side on copies of the sample
 #    file: each command's output, errors and exit status and every file
-#    written must be the same bytes, a vehicle file under C:\Hry\Řidič aut
-#    included.
+#    written must be the same bytes, a vehicle file under C:\Hry\Řidič aut,
+#    rooted names, NUL and a FIFO as the .bak included; and -o CON under a
+#    terminal of its own.
 # JOBS limits the builds' parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -83,6 +84,38 @@ run check-friend /dev/null check friend.bin
 run error-missing /dev/null list missing.bin
 run error-value /dev/null set cars.bin alfa Weight=heavy
 run error-command /dev/null frob cars.bin
+
+# Options begin with "-" on Windows too: a rooted name is a file name, "/h"
+# and "/backup" are no options.
+run slash-h /dev/null list /h
+run slash-backup /dev/null set cars.bin alfa Weight=1300 /backup
+side_run linux rooted-list /dev/null list "$compare/linux/files/cars.bin"
+side_run windows rooted-list /dev/null list "$compare/windows/files/cars.bin"
+
+# NUL is the null device, written into as /dev/null is. A .bak that is a
+# FIFO (a pipe to the Windows side) is refused as on Linux and is no output.
+side_run linux export-null /dev/null export cars.bin alfa -o /dev/null
+side_run windows export-null /dev/null export cars.bin alfa -o NUL
+for side in linux windows; do
+  cp samples/cars.bin "$compare/$side/files/piped.bin"
+  mkfifo "$compare/$side/files/piped.bak"
+done
+run piped-backup /dev/null set piped.bin alfa Weight=1300 --backup
+run piped-export /dev/null export piped.bin alfa -o piped.json
+rm "$compare/linux/files/piped.bak" "$compare/windows/files/piped.bak"
+
+# CON is the console, where there is one: under a terminal of its own
+# (script), the tune reaches it and nothing is refused. Wine draws the console
+# with escape sequences, so only the tune's first line is looked for.
+con_status=0
+(cd "$compare/windows/files" &&
+  script -qec "$(printf '%q ' "$wine" "$windows_cli" export cars.bin alfa --csv -o CON) 2>$(printf '%q' "$compare/con.err")" \
+    /dev/null </dev/null >"$compare/con.out") || con_status=$?
+sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' "$compare/con.out" >"$compare/con.text"
+if [ "$con_status" -ne 0 ] || [ -s "$compare/con.err" ] || ! grep -q 'name,Weight,HitPoints,' "$compare/con.text"; then
+  echo "FAILED: export -o CON under a console: exit status $con_status, errors and console in $compare/con.*" >&2
+  exit 1
+fi
 
 # A Czech folder name: C:\Hry\Řidič aut on Windows, arriving through the
 # wide command line.

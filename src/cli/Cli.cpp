@@ -45,6 +45,7 @@ std::string UsageProblem(const CLI::App& app, const CLI::ParseError& error) {
 
 CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description) {
     CLI::App* command = app.add_subcommand(name, description);
+    command->allow_windows_style_options(false);
     command->group("Commands");
     return command;
 }
@@ -70,6 +71,9 @@ int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, s
            TFileSystem& files) {
     CLI::App app{"Lists, shows, changes, compares, exports, imports and checks the car values of a vehicle file.",
                  ProgramName};
+    // Options begin with "-" or "--" on Windows too: "/Users/me/cars.bin" and
+    // "/h" are file names there as well (CLI11 reads "/x" as an option on Windows).
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(ProgramName) + " " + OMBRELUX_VERSION);
     app.require_subcommand(1);
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
@@ -91,13 +95,12 @@ int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, s
     try {
         app.parse(args);
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) {
-            app.exit(error, out, err);
-            out.flush();
-            return CliSuccess;
+        if (error.get_exit_code() != 0) {
+            PrintError(err, UsageProblem(app, error));
+            return CliUsageError;
         }
-        PrintError(err, UsageProblem(app, error));
-        return CliUsageError;
+        // --help and --version: their text is the output, checked as any other.
+        app.exit(error, out, err);
     } catch (const ECliError& error) {
         PrintError(err, error.Message());
         run.Status = error.Status;

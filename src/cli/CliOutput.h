@@ -21,6 +21,8 @@ inline constexpr const char* ProgramName = "ombrelux-cli";
 // A file argument of "-" stands for the standard input or output.
 inline constexpr std::string_view StandardStream = "-";
 
+inline constexpr const char* StandardInputUnreadable = "unable to read the standard input";
+
 // Ends a command with `Status`; held escaped as EInputError is.
 class ECliError : public Exception {
 public:

@@ -30,10 +30,14 @@ int ExportCommand(const TExportOptions& options, TCliRun& run) {
     }
     const TTuneDocument document = ExportTune(session, indices);
     const std::string text = options.Csv ? TuneCsvText(document) : TuneJsonText(document);
-    if (options.Output.empty() || options.Output == StandardStream)
+    if (options.Output.empty() || options.Output == StandardStream) {
         run.Out << text;
-    else
+    } else {
+        // An output named /dev/stdout is written straight into the descriptor,
+        // after whatever the stream holds.
+        run.Out.flush();
         WriteTuneFile(session, options.Output, text);
+    }
     return CliSuccess;
 }
 

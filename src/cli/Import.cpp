@@ -15,11 +15,18 @@ namespace ombrelux {
 namespace {
 
 // Stops one block past the largest document, which the reader then refuses.
+// The program's own input throws the reason of a failed read
+// (TStandardInputBuffer), passed on by a stream with badbit among its exceptions.
 std::string ReadStandardInput(std::istream& in) {
     std::string text;
     char buffer[64 * 1024];
-    while (text.size() <= MaxTuneDocumentSize && in.read(buffer, sizeof buffer)) text.append(buffer, sizeof buffer);
-    if (in.bad()) throw ECliError(CliInputError, "unable to read the standard input");
+    try {
+        in.exceptions(std::ios::badbit);
+        while (text.size() <= MaxTuneDocumentSize && in.read(buffer, sizeof buffer))
+            text.append(buffer, sizeof buffer);
+    } catch (const std::ios_base::failure&) {
+        throw ECliError(CliInputError, StandardInputUnreadable);
+    }
     text.append(buffer, static_cast<std::size_t>(in.gcount()));
     return text;
 }

@@ -1,9 +1,12 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "cli/StandardInput.h"
 #include "platform/CommandLine.h"
 
 int main(int argc, char** argv) {
     ombrelux::UseBinaryStandardStreams();
-    return ombrelux::RunCli(ombrelux::CommandLineArguments(argc, argv), std::cin, std::cout, std::cerr);
+    ombrelux::TStandardInputBuffer input;
+    std::istream in(&input);
+    return ombrelux::RunCli(ombrelux::CommandLineArguments(argc, argv), in, std::cout, std::cerr);
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <random>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -104,6 +106,22 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // A handle that reads no data, for the attributes of a file, a folder or a device.
 HANDLE OpenForAttributes(const std::wstring& path) {
     return CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Windows takes the DOS device names (NUL, CON, COM1; in some versions also
+// with a folder or an extension, "C:\Hry\nul.txt") for a device, whose full
+// name it gives as "\\.\<device>". A name that begins with two separators
+// ("\\.\PhysicalDrive0", "\\server\share") is none of them.
+bool IsDosDeviceName(const std::wstring& path) {
+    const auto separator = [](wchar_t c) { return c == L'/' || c == L'\\'; };
+    if (path.size() >= 2 && separator(path[0]) && separator(path[1]))
+        return false;
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return false;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    return length > 0 && length < size && full.compare(0, 4, L"\\\\.\\") == 0;
 }
 
 bool IsFolder(const std::wstring& path) {
@@ -528,7 +546,15 @@ public:
 
     std::optional<TFileStatus> Status(const std::string& path) override {
         TFileStatus result;
-        const HANDLE file = OpenForAttributes(WideText(path));
+        const std::wstring name = WideText(path);
+        // A device name is a device whether it opens or not: the console
+        // opens only where there is one.
+        if (IsDosDeviceName(name)) {
+            result.Kind = TFileKind::Other;
+            result.Permissions = 0666;
+            return result;
+        }
+        const HANDLE file = OpenForAttributes(name);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
@@ -593,31 +619,36 @@ public:
         if (!firstKnown) return std::nullopt;
         const std::optional<bool> secondKnown = Identify(b, second);
         if (!secondKnown) return std::nullopt;
-        // A name that leads to no file is no other file's name.
+        // A name that leads to no file, to a device or to a pipe is no other file's name.
         if (!*firstKnown || !*secondKnown) return false;
         return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
                first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
     }
 
 private:
-    // False when the name leads to no file, nothing when the file could not
-    // be looked at (the reason is the last error).
+    // True when the name leads to a disk file, whose index `info` then holds;
+    // false when it leads to no file, or to a device or a pipe, which have no
+    // index; nothing when the file could not be looked at (the reason is the
+    // last error).
     std::optional<bool> Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-        const HANDLE file = OpenForAttributes(WideText(path));
+        const std::wstring name = WideText(path);
+        if (IsDosDeviceName(name)) return false;
+        const HANDLE file = OpenForAttributes(name);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
             Failed(error);
             return std::nullopt;
         }
-        const bool known = GetFileInformationByHandle(file, &info) != 0;
+        const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+        const bool known = !disk || GetFileInformationByHandle(file, &info) != 0;
         const DWORD error = GetLastError();
         CloseHandle(file);
         if (!known) {
             Failed(error);
             return std::nullopt;
         }
-        return true;
+        return disk;
     }
 
     bool Failed(DWORD error) {
@@ -737,7 +768,72 @@ bool Refuse(TFileSystem& files, const char* reason) {
     return false;
 }
 
+// The names by which Linux hands a process its own open descriptors, as
+// spelled after the working folder and any "." and ".." are taken in:
+// /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N.
+// Windows has none: CON and NUL are devices of their own.
+#ifdef _WIN32
+std::optional<int> OwnStreamDescriptor(const std::string&) { return std::nullopt; }
+#else
+std::optional<int> OwnStreamDescriptor(const std::string& path) {
+    std::error_code error;
+    const std::string name = std::filesystem::absolute(path, error).lexically_normal().string();
+    if (error)
+        return std::nullopt;
+    constexpr std::pair<std::string_view, int> kStandardNames[] = {
+        {"/dev/stdin", 0}, {"/dev/stdout", 1}, {"/dev/stderr", 2}};
+    for (const auto& [standard, descriptor] : kStandardNames) {
+        if (name == standard)
+            return descriptor;
+    }
+    for (const std::string_view folder : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+        if (name.size() <= folder.size() || name.compare(0, folder.size(), folder) != 0)
+            continue;
+        const std::string_view number = std::string_view(name).substr(folder.size());
+        // The system spells the numbers in digits without leading zeros, and knows no other spelling.
+        const bool digits = std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits || (number.size() > 1 && number.front() == '0'))
+            return std::nullopt;
+        int descriptor = -1;
+        const auto [end, failure] = std::from_chars(number.data(), number.data() + number.size(), descriptor);
+        if (failure != std::errc() || end != number.data() + number.size())
+            return std::nullopt;
+        return descriptor;
+    }
+    return std::nullopt;
+}
+#endif
+
+bool WriteAndClose(TFile& stream, std::string_view data) {
+    const bool written = stream.Write(data.data(), data.size());
+    return stream.Close() && written;
+}
+
 }  // namespace
+
+std::unique_ptr<TFile> OpenOwnStream(TFileSystem& files, int descriptor) {
+#ifdef _WIN32
+    constexpr DWORD kStandardHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    const HANDLE own = descriptor >= 0 && descriptor < 3 ? GetStdHandle(kStandardHandles[descriptor]) : nullptr;
+    if (own == nullptr || own == INVALID_HANDLE_VALUE) {
+        files.SetLastError(SystemReason(EBADF));
+        return nullptr;
+    }
+    HANDLE copy = NoFile;
+    if (!DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        files.SetLastError(LastReason());
+        return nullptr;
+    }
+#else
+    // A copy of the descriptor shares the stream's position and append mode.
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) {
+        files.SetLastError(LastReason());
+        return nullptr;
+    }
+#endif
+    return std::make_unique<TSystemFile>(files, copy, false);
+}
 
 TFileSystem& SystemFileSystem() {
     static TSystemFileSystem files;
@@ -841,6 +937,12 @@ TCopyOutcome CopyFileReplacing(TFileSystem& files, const std::string& source, co
 }
 
 bool WriteOutputFile(TFileSystem& files, const std::string& target, std::string_view data) {
+    // Opened anew by its name, the file behind a stream of the program's own
+    // would be written from its start, or replaced.
+    if (const std::optional<int> descriptor = OwnStreamDescriptor(target)) {
+        auto stream = OpenOwnStream(files, *descriptor);
+        return stream && WriteAndClose(*stream, data);
+    }
     const auto status = files.Status(target);
     if (!status)
         return false;
@@ -848,10 +950,7 @@ bool WriteOutputFile(TFileSystem& files, const std::string& target, std::string_
     // putting a regular file in its place would break what reads it.
     if (status->Kind == TFileKind::Other) {
         auto stream = files.Open(target, TOpenMode::WriteStream);
-        if (!stream)
-            return false;
-        const bool written = stream->Write(data.data(), data.size());
-        return stream->Close() && written;
+        return stream && WriteAndClose(*stream, data);
     }
     return ReplaceThroughTemporary(files, target, std::nullopt,
                                    [&](TFile& output) { return output.Write(data.data(), data.size()); });

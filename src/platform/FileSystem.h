@@ -69,6 +69,8 @@ public:
     // True when both names lead to one existing file (a link, a hard link,
     // another spelling), false when they do not or when a name leads to no
     // file; nothing when a file cannot be looked at (LastError tells why).
+    // Windows gives a device or a pipe no file index: there it is no other
+    // file's name.
     virtual std::optional<bool> SameFile(const std::string& a, const std::string& b) = 0;
 
     // The reason of the most recent failure of this file system or of a file
@@ -97,10 +99,18 @@ enum class TCopyOutcome {
 // no regular file, or that its owner may not write, is kept and the copy fails.
 TCopyOutcome CopyFileReplacing(TFileSystem& files, const std::string& source, const std::string& target);
 
+// The program's own open stream `descriptor` (0 the standard input, 1 the
+// output, 2 the errors; on Linux any descriptor it holds) as the shell opened
+// it: read and written at the stream's position, appended to when opened so,
+// never truncated. Nothing when it is not open, with the reason in LastError.
+std::unique_ptr<TFile> OpenOwnStream(TFileSystem& files, int descriptor);
+
 // Writes `data` to `target`: a regular file (or a new name) is replaced as
 // ReplaceThroughTemporary does and keeps its permission bits; a device or a
 // pipe is written straight into. A regular file that its owner may not write
-// is kept and the write fails.
+// is kept and the write fails. The names of the program's own streams on
+// Linux (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) are written
+// through OpenOwnStream, whatever file stands behind them.
 bool WriteOutputFile(TFileSystem& files, const std::string& target, std::string_view data);
 
 // The way the replacing writes go: the links of `target` are followed, so a

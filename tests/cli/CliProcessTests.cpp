@@ -148,6 +148,73 @@ TEST_F(CliProcessTest, PipesAndDevicesAreTheStandardStreams) {
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
+TEST_F(CliProcessTest, TheToolsOwnStreamsAreWrittenIntoWhereTheShellOpenedThem) {
+    // The stream is opened on out.txt for a group that writes a line before
+    // and after the tool: ">>" appends to the line out.txt held, ">" writes
+    // after the group's first line.
+    const std::string out = Dir.File("out.txt");
+    const std::string tune = RunCliProcess(Dir, {"export", Path, "alfa", "--csv"}).Out;
+    struct TCase {
+        const char* Name;
+        const char* Stream;
+    };
+    const TCase cases[] = {
+        {"/dev/stdout", "1"}, {"/dev/fd/1", "1"},          {"/proc/self/fd/1", "1"},
+        {"/dev/stderr", "2"}, {"/dev/./fd/../fd/3", "3"}, {"/proc/self/fd/3", "3"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string redirection : {">", ">>"}) {
+            SCOPED_TRACE(std::string(c.Name) + " " + c.Stream + redirection);
+            std::ofstream(out, std::ios::binary) << "earlier\n";
+            const std::string stream = c.Stream;
+            const auto run = RunShell(Dir,
+                                      "{ echo header >&" + stream + "; \"$CLI\" export \"$FILE\" alfa --csv -o " +
+                                          c.Name + "; echo footer >&" + stream + "; } " + stream + redirection +
+                                          " '" + out + "'",
+                                      Path);
+            EXPECT_EQ(run.Status, 0) << run.Err;
+            EXPECT_EQ(ReadText(out), std::string(redirection == ">>" ? "earlier\n" : "") + "header\n" + tune + "footer\n");
+        }
+    }
+
+    const auto closed = RunShell(Dir, "\"$CLI\" export \"$FILE\" alfa -o /dev/stdout >&-", Path);
+    EXPECT_EQ(closed.Status, 2);
+    EXPECT_EQ(closed.Err, "ombrelux-cli: unable to open file for writing /dev/stdout: Bad file descriptor\n");
+
+    // A stream opened on the vehicle file is the vehicle file.
+    const auto before = ReadFileBytes(Path);
+    const auto itself = RunShell(Dir, "\"$CLI\" export \"$FILE\" alfa -o /dev/stdout >> \"$FILE\"", Path);
+    EXPECT_EQ(itself.Status, 2);
+    EXPECT_EQ(itself.Err.rfind("ombrelux-cli: /dev/stdout is the vehicle file itself", 0), 0u) << itself.Err;
+    EXPECT_EQ(ReadFileBytes(Path), before);
+}
+
+TEST_F(CliProcessTest, AnUnreadableStandardInputGivesTheSystemsReason) {
+    struct TCase {
+        std::string Redirection;
+        const char* Reason;
+    };
+    const TCase cases[] = {{"< '" + Dir.Path() + "'", "Is a directory"}, {"<&-", "Bad file descriptor"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Redirection);
+        const auto run = RunShell(Dir, "\"$CLI\" import \"$FILE\" - " + c.Redirection, Path);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "ombrelux-cli: unable to read the standard input: " + std::string(c.Reason) + "\n");
+    }
+}
+
+TEST_F(CliProcessTest, AnOutputThatCannotBeWrittenExitsWithTwo) {
+    for (const std::string command : {"--help", "--version", "list --help", "fields", "show \"$FILE\" alfa"}) {
+        for (const std::string redirection : {"> /dev/full", ">&-"}) {
+            SCOPED_TRACE(command + " " + redirection);
+            const auto run = RunShell(Dir, "\"$CLI\" " + command + " " + redirection, Path);
+            EXPECT_EQ(run.Status, 2);
+            EXPECT_EQ(run.Err, "ombrelux-cli: unable to write the output\n");
+        }
+    }
+}
+
 TEST_F(CliProcessTest, ValuesWrittenWithoutAReportAreNotTakenForNothing) {
     const auto before = ReadFileBytes(Path);
     const auto run = RunShell(Dir, "\"$CLI\" set \"$FILE\" 1 Weight=1300 > /dev/full", Path);

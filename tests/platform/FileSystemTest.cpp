@@ -14,6 +14,7 @@
 #include <thread>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -410,6 +411,34 @@ TEST_F(WriteOutputFileTest, WritesIntoDevicesAndPipes) {
 
     EXPECT_FALSE(WriteOutputFile(SystemFileSystem(), Dir.Path(), "a folder"));
     EXPECT_EQ(SystemFileSystem().LastError(), "Is a directory");
+}
+
+TEST_F(WriteOutputFileTest, WritesIntoItsOwnDescriptorsWhereTheyStand) {
+    // A file held open for appending, whose owner may not write it: the
+    // descriptor is written into, the file is neither replaced nor truncated.
+    WriteWholeFile(Target, "earlier\n");
+    const int descriptor = open(Target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(chmod(Target.c_str(), 0400), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(Target.c_str(), &before), 0);
+    const std::string number = std::to_string(descriptor);
+    std::string expected = "earlier\n";
+    for (const std::string& name : {"/dev/fd/" + number, "/proc/self/fd/" + number, "/dev/./fd/../fd/" + number}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), name, name + "\n"));
+        expected += name + "\n";
+        EXPECT_EQ(ReadText(Target), expected);
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(Target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(FileNamesIn(Dir), std::set<std::string>{"tune.json"});
+
+    close(descriptor);
+    EXPECT_FALSE(WriteOutputFile(SystemFileSystem(), "/dev/fd/" + number, "closed"));
+    EXPECT_EQ(SystemFileSystem().LastError(), "Bad file descriptor");
+    EXPECT_EQ(ReadText(Target), expected);
 }
 
 #endif

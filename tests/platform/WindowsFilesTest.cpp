@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -198,6 +199,26 @@ TEST(WindowsFileSystemTest, NamesTellTheirKindAndReasons) {
     EXPECT_TRUE(WriteOutputFile(files, "NUL", "discarded"));
     EXPECT_EQ(files.Open("NUL", TOpenMode::Read), nullptr);
     EXPECT_EQ(files.LastError(), "Not a regular file");
+}
+
+TEST(WindowsFileSystemTest, DeviceNamesAreDevicesAndNoOtherFile) {
+    // The console is told by its name where there is none to open (the tests'
+    // Wine); a name that only begins like one is a file.
+    TFileSystem& files = SystemFileSystem();
+    test::TTempDir dir;
+    const std::string file = dir.File("cars.bin");
+    WriteFileBytes(file, {1, 2, 3});
+    for (const std::string& device : {std::string("NUL"), std::string("nul"), std::string("CON"), std::string("con"),
+                                      std::string("CONOUT$"), dir.File("NUL")}) {
+        SCOPED_TRACE(device);
+        const std::optional<TFileStatus> status = files.Status(device);
+        ASSERT_TRUE(status.has_value()) << files.LastError();
+        EXPECT_EQ(status->Kind, TFileKind::Other);
+        EXPECT_EQ(files.SameFile(device, file), false) << files.LastError();
+        EXPECT_EQ(files.SameFile(file, device), false) << files.LastError();
+    }
+    EXPECT_EQ(files.Status(dir.File("CONx"))->Kind, TFileKind::Missing);
+    EXPECT_EQ(files.SameFile(dir.File("CONx"), file), false);
 }
 
 }  // namespace
