@@ -313,6 +313,13 @@ bool TMainForm::ValueKeyAccepted(char32_t key) const {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == CarNameBox && event->type() == QEvent::Wheel && !CarNameBox->hasFocus()) return true;
     const auto edit = std::find(Edits.begin(), Edits.end(), watched);
+    // An edit that is left shows its text from the first character again, as
+    // a shown value does (SetEditText): Tab into it selects the text and
+    // scrolls to its end. Focus taken by its own context menu keeps the
+    // selection that Copy and Cut act on.
+    if (edit != Edits.end() && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        (*edit)->setCursorPosition(0);
     if (event->type() == QEvent::KeyPress) {
         const auto& key = *static_cast<QKeyEvent*>(event);
         if (edit != Edits.end() && TypesCharacters(key)) {

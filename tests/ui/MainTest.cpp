@@ -403,6 +403,37 @@ private slots:
         QCOMPARE(weight->text(), QStringLiteral("1234"));
     }
 
+    // Tab into an edit selects its text and scrolls to its end; Tab out of
+    // it shows the text from its first character again.
+    void ALeftEditShowsItsTextFromTheStart() {
+        Cars.SetFloat(0, 48, 1.234568e7f);
+        Cars.Save(CarsPath);
+        Open(CarsPath);
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form));
+        QLineEdit* wide = Edit("EditMaxSpeedKMH");
+        QCOMPARE(wide->text(), QStringLiteral("1.234568E7"));
+        // The edit scrolls as it paints.
+        const auto cursorLeft = [wide] {
+            wide->repaint();
+            return wide->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        };
+
+        wide->setFocus(Qt::TabFocusReason);
+        QCOMPARE(wide->cursorPosition(), wide->text().size());
+        QVERIFY(cursorLeft() > wide->width() / 2);
+        QTest::keyClick(wide, Qt::Key_Tab);
+        QVERIFY(!wide->hasFocus());
+        QCOMPARE(wide->cursorPosition(), 0);
+        QVERIFY(cursorLeft() < 8);
+
+        // Its own context menu keeps the selection that Copy acts on.
+        wide->setFocus(Qt::TabFocusReason);
+        QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(wide, &toMenu);
+        QCOMPARE(wide->selectedText(), wide->text());
+    }
+
     // The limit is the edit's maximum length, or the length of a longer text
     // that was shown, which stays whole.
     void TypingStopsAtTheMaximumLength() {
