@@ -61,6 +61,23 @@ TEST_F(TuneImportTest, PlanningRefusesEveryCarThatNamesNoRecordOrSeveral) {
               "tune.csv: line 1, column 3: unknown field \"Speed\"");
 }
 
+// A tune file is read as it is parsed; past MaxTuneDocumentSize it is too
+// large, even when its first bytes are no tune already. (The files are
+// sparse: their zeros take no room on the disk.)
+TEST_F(TuneImportTest, AFileIsTooLargePastTheLimitWhateverItHolds) {
+    const std::string tune = Dir.File("large.json");
+    test::WriteFileBytes(tune, {'{', 'x'});
+    const std::string notATune = InputError([&] { ParseTuneText("{x", tune); });
+    ASSERT_NE(notATune.find("syntax error"), std::string::npos) << notATune;
+    for (const std::size_t size : {MaxTuneDocumentSize, MaxTuneDocumentSize + 1}) {
+        std::filesystem::resize_file(tune, size);
+        EXPECT_EQ(InputError([&] { ReadTuneFile(SystemFileSystem(), tune); }),
+                  size > MaxTuneDocumentSize
+                      ? tune + ": more than " + std::to_string(MaxTuneDocumentSize) + " bytes, too large for a tune document"
+                      : notATune);
+    }
+}
+
 // However many cars name no record or several, the refusal is one line: it
 // counts them and shows the first ten in the order of the document, each in
 // its own words.
