@@ -169,19 +169,22 @@ void CheckNamesUnique(const TTuneDocument& document, const char* namePlace) {
     std::sort(order.begin(), order.end());
     std::optional<std::pair<std::size_t, std::size_t>> repeated;  // a car, and the earliest of its name
     for (auto run = order.begin(); run != order.end();) {
-        const auto runEnd = std::find_if(run, order.end(), [&](std::uint64_t entry) { return entry >> 32 != *run >> 32; });
-        // By name, and cars of one name in the order of the document.
-        std::sort(run, runEnd, [&](std::uint64_t a, std::uint64_t b) {
-            const int compared = cars[indexOf(a)].Name.compare(cars[indexOf(b)].Name);
-            return compared != 0 ? compared < 0 : a < b;
-        });
-        for (auto first = run; first != runEnd;) {
-            const auto next = std::find_if(first + 1, runEnd, [&](std::uint64_t entry) {
-                return cars[indexOf(entry)].Name != cars[indexOf(*first)].Name;
+        const auto runEnd =
+            std::find_if(run, order.end(), [&](std::uint64_t entry) { return entry >> 32 != *run >> 32; });
+        if (runEnd - run > 1) {
+            // By name, and cars of one name in the order of the document.
+            std::sort(run, runEnd, [&](std::uint64_t a, std::uint64_t b) {
+                const int compared = cars[indexOf(a)].Name.compare(cars[indexOf(b)].Name);
+                return compared != 0 ? compared < 0 : a < b;
             });
-            if (next - first > 1 && (!repeated || indexOf(first[1]) < repeated->first))
-                repeated = {indexOf(first[1]), indexOf(*first)};
-            first = next;
+            for (auto first = run; first != runEnd;) {
+                const auto next = std::find_if(first + 1, runEnd, [&](std::uint64_t entry) {
+                    return cars[indexOf(entry)].Name != cars[indexOf(*first)].Name;
+                });
+                if (next - first > 1 && (!repeated || indexOf(first[1]) < repeated->first))
+                    repeated = {indexOf(first[1]), indexOf(*first)};
+                first = next;
+            }
         }
         run = runEnd;
     }
