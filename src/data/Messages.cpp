@@ -158,7 +158,8 @@ std::string TuneCarUnmatched(const std::string& name, const std::string& place, 
 
 std::string TuneNotApplied(const std::string& path, const std::string& source, std::int64_t count,
                            const std::vector<std::string>& shown) {
-    std::string all = count == 1 ? "" : std::to_string(count) + " cars of " + source + " name no car or more than one: ";
+    std::string all =
+        count == 1 ? "" : std::to_string(count) + " cars of " + source + " name no car or more than one: ";
     for (std::size_t i = 0; i < shown.size(); ++i) all += (i == 0 ? "" : "; ") + shown[i];
     const auto more = count - static_cast<std::int64_t>(shown.size());
     if (more > 0) all += "; and " + std::to_string(more) + " more";

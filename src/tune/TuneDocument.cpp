@@ -799,7 +799,8 @@ TTuneDocument ReadTuneJson(TTuneInput& input) {
     TResumedInput body(TakeByteOrderMark(start), start);
     TCursor cursor(body);
     TTuneJsonReader reader;
-    if (!TReadJson::sax_parse(TJsonChars(cursor), TJsonChars(), &reader)) throw ETuneError(reader.Place, reader.Problem);
+    if (!TReadJson::sax_parse(TJsonChars(cursor), TJsonChars(), &reader))
+        throw ETuneError(reader.Place, reader.Problem);
     return reader.Result();
 }
 

@@ -37,11 +37,11 @@ std::vector<int> MatchCars(const TVehicleSession& session, const TTuneDocument& 
     return indices;
 }
 
-// The tune file as it is read, a block at a time and at most
-// MaxTuneDocumentSize bytes. A failed read, a file too large and a close
-// that fails are told as they were when the whole file was read before it was
-// parsed: a failed read or close as the file unread, with the system's
-// reason, then a file too large.
+// The tune file as it is read, a block at a time, up to one byte past
+// MaxTuneDocumentSize. What reading finds comes before what parsing finds,
+// as if the whole file were read first: a failed read or close (the file
+// unread, with the system's reason), then a file too large, then a fault in
+// the document.
 class TTuneFileInput final : public TTuneInput {
 public:
     TTuneFileInput(TFileSystem& files, const std::string& path, std::unique_ptr<TFile> file)

@@ -233,18 +233,21 @@ TEST(TuneDocumentTest, ATextReadInPiecesReadsAsTheWholeText) {
         {"\xEF\xBB\xBF \r\n" + json, Outcome([&] { return ReadTuneDocument(json); })},
         {"\xEF\xBB\xBF\xEF\xBB\xBF" + csv, Outcome([&] { return ReadTuneDocument(csv); })},
         {"\xEF\xBB{}", "line 1, column 1: expected \"name\", found \"\\xef\\xbb{}\""},
-        {"name,Weight\r\na,1\r\nb,x\r\na,1\r\n\"", "line 5, column 1: a quote out of place, or a quoted cell left open"},
+        {"name,Weight\r\na,1\r\nb,x\r\na,1\r\n\"",
+         "line 5, column 1: a quote out of place, or a quoted cell left open"},
         {"name,Weight\r\na,1\r\na,x\r\n", "line 3, column 2 (Weight): 'x' is not a valid floating point value"},
         {"name\r\na\r\nb\r\na\r\nb\r\n", "line 4, column 1 (name): the car \"a\" is listed already at line 2"},
         {R"({"cars": [{"fields": {"Bogus": 1}, "name": 5}, 7], "version": 2, "format": {"a": [1.5, -0]}})",
          R"(format: expected "ombrelux-tune", found {"a":[1.5,-0.0]})"},
-        {R"({"cars": [{"fields": {"Bogus": 1}, "name": 5}], "version": 1, "format": "ombrelux-tune", "x": {"k": 1, "k": 2}})",
+        {R"({"cars": [{"fields": {"Bogus": 1}, "name": 5}], "version": 1, "format": "ombrelux-tune",)"
+         R"( "x": {"k": 1, "k": 2}})",
          "x.k: given more than once"},
         {R"({"format": "ombrelux-tune", "cars": [{"fields": {"Bogus": 1}, "name": 5}, 7], "version": 1})",
          "cars[0].name: expected a string, found a number"},
         {R"({"format": "ombrelux-tune", "version": 1, "cars": [{"fields": {"Bogus": 1}, "name": "a"}]})",
          "cars[0].fields.Bogus: unknown field"},
-        {R"({"format": "ombrelux-tune", "version": 1, "cars": [{"fields": {}, "name": "a"}, {"fields": {}, "name": "a"}]})",
+        {R"({"format": "ombrelux-tune", "version": 1,)"
+         R"( "cars": [{"fields": {}, "name": "a"}, {"fields": {}, "name": "a"}]})",
          "cars[1].name: the car \"a\" is listed already at cars[0]"},
     };
     for (const auto& c : cases) {

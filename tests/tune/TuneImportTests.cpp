@@ -71,10 +71,10 @@ TEST_F(TuneImportTest, AFileIsTooLargePastTheLimitWhateverItHolds) {
     ASSERT_NE(notATune.find("syntax error"), std::string::npos) << notATune;
     for (const std::size_t size : {MaxTuneDocumentSize, MaxTuneDocumentSize + 1}) {
         std::filesystem::resize_file(tune, size);
+        const std::string tooLarge =
+            tune + ": more than " + std::to_string(MaxTuneDocumentSize) + " bytes, too large for a tune document";
         EXPECT_EQ(InputError([&] { ReadTuneFile(SystemFileSystem(), tune); }),
-                  size > MaxTuneDocumentSize
-                      ? tune + ": more than " + std::to_string(MaxTuneDocumentSize) + " bytes, too large for a tune document"
-                      : notATune);
+                  size > MaxTuneDocumentSize ? tooLarge : notATune);
     }
 }
 
@@ -91,7 +91,8 @@ TEST_F(TuneImportTest, RefusalCountsTheUnmatchedCarsAndShowsTheFirstTen) {
         std::string expected = Path + ": " + std::to_string(unknown + 1) + " cars of t.csv name no car or more "
                                       "than one: \"twin\" (line 2 of t.csv) names 2 records (2, 3)";
         for (int car = 0; car < std::min(unknown, 9); ++car)
-            expected += "; \"ghost" + std::to_string(car) + "\" (line " + std::to_string(car + 4) + " of t.csv) names no car";
+            expected +=
+                "; \"ghost" + std::to_string(car) + "\" (line " + std::to_string(car + 4) + " of t.csv) names no car";
         if (unknown > 9) expected += "; and " + std::to_string(unknown - 9) + " more";
         EXPECT_EQ(InputError([&] { PlanTune(session, document, "t.csv"); }), expected + "; nothing was written");
     }
