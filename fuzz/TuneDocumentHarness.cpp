@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -44,12 +45,34 @@ void CheckErrorText(const std::string& text, const std::string& source) {
     Check(!control, source + " gave an error with a control character: " + text);
 }
 
-std::optional<TTuneDocument> Read(TTuneFormat format, std::string_view text) {
+// Hands a text over in pieces of 1, 2, 3, ... bytes, as a pipe may.
+class TPieceInput final : public TTuneInput {
+public:
+    explicit TPieceInput(std::string_view text) : Text(text) {}
+
+    std::string_view NextBlock() override {
+        const std::string_view block = Text.substr(0, Size++);
+        Text.remove_prefix(block.size());
+        return block;
+    }
+
+private:
+    std::string_view Text;
+    std::size_t Size = 1;
+};
+
+// A document read, or the text of the fault that refused it.
+struct TOutcome {
+    std::optional<TTuneDocument> Document;
+    std::string Fault;
+};
+
+template <typename TText>
+TOutcome ReadAs(TTuneFormat format, TText&& text) {
     try {
-        return format == TTuneFormat::Json ? ReadTuneJson(text) : ReadTuneCsv(text);
+        return {format == TTuneFormat::Json ? ReadTuneJson(text) : ReadTuneCsv(text), ""};
     } catch (const ETuneError& error) {
-        CheckErrorText(error.what(), std::string("the ") + FormatName(format) + " reader");
-        return std::nullopt;
+        return {std::nullopt, error.what()};
     }
 }
 
@@ -95,12 +118,27 @@ bool NamesAreUtf8(const TTuneDocument& document) {
     return true;
 }
 
+std::optional<TTuneDocument> Read(TTuneFormat format, std::string_view text) {
+    TOutcome outcome = ReadAs(format, text);
+    if (!outcome.Document) CheckErrorText(outcome.Fault, std::string("the ") + FormatName(format) + " reader");
+    return std::move(outcome.Document);
+}
+
 void CheckReader(TTuneFormat format, std::string_view text) {
-    const auto document = Read(format, text);
-    if (!document) return;
-    CheckRoundTrip(*document, format, format);
+    const std::string reader = std::string("the ") + FormatName(format) + " reader";
+    const TOutcome whole = ReadAs(format, text);
+    TPieceInput pieces(text);
+    const TOutcome piecewise = ReadAs(format, pieces);
+    Check(piecewise.Fault == whole.Fault, reader + " tells another fault given the text in pieces: " + piecewise.Fault);
+    if (!whole.Document) {
+        CheckErrorText(whole.Fault, reader);
+        return;
+    }
+    const TTuneDocument& document = *whole.Document;
+    CheckSameCars(*piecewise.Document, document, true, reader + " given the text in pieces");
+    CheckRoundTrip(document, format, format);
     const TTuneFormat other = format == TTuneFormat::Json ? TTuneFormat::Csv : TTuneFormat::Json;
-    if (other == TTuneFormat::Csv || NamesAreUtf8(*document)) CheckRoundTrip(*document, format, other);
+    if (other == TTuneFormat::Csv || NamesAreUtf8(document)) CheckRoundTrip(document, format, other);
 }
 
 enum class TRefusal { None, NotANumber, OutOfRange };

@@ -15,8 +15,8 @@ TTuneCar Car(std::string name, float first, float step) {
     TTuneCar car;
     car.Name = std::move(name);
     float value = first;
-    for (auto& slot : car.Values) {
-        slot = value;
+    for (std::size_t field = 0; field < ValueFieldCount; ++field) {
+        car.Values[field] = value;
         value = value * 0.75f + step;
     }
     car.Flags = {std::uint8_t{1}, std::uint8_t{0}};

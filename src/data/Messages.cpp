@@ -156,9 +156,13 @@ std::string TuneCarUnmatched(const std::string& name, const std::string& place, 
     return indices.empty() ? named + " names no car" : named + " names " + RecordList(indices);
 }
 
-std::string TuneNotApplied(const std::string& path, const std::vector<std::string>& problems) {
-    std::string all;
-    for (const auto& problem : problems) all += (all.empty() ? "" : "; ") + problem;
+std::string TuneNotApplied(const std::string& path, const std::string& source, std::int64_t count,
+                           const std::vector<std::string>& shown) {
+    std::string all =
+        count == 1 ? "" : std::to_string(count) + " cars of " + source + " name no car or more than one: ";
+    for (std::size_t i = 0; i < shown.size(); ++i) all += (i == 0 ? "" : "; ") + shown[i];
+    const auto more = count - static_cast<std::int64_t>(shown.size());
+    if (more > 0) all += "; and " + std::to_string(more) + " more";
     return InFile(path, all + NothingWritten);
 }
 

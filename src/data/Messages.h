@@ -65,10 +65,13 @@ std::string OutputIsTheBackup(const std::string& output, const std::string& path
 // The output could not be told apart from the vehicle file or its backup.
 std::string OutputUnchecked(const std::string& output, const std::string& path);
 std::string TuneTooLarge(const std::string& source, std::size_t limit);
-// One car of a tune that names no record or several, and all of them together.
+// One car of a tune that names no record or several; and all of them: how
+// many, the ones shown (each as TuneCarUnmatched words it) and how many more.
+// A car alone is told by its own words.
 std::string TuneCarUnmatched(const std::string& name, const std::string& place, const std::string& source,
                              const std::vector<int>& indices);
-std::string TuneNotApplied(const std::string& path, const std::vector<std::string>& problems);
+std::string TuneNotApplied(const std::string& path, const std::string& source, std::int64_t count,
+                           const std::vector<std::string>& shown);
 std::string NumberTextUnread(const std::string& text);
 }  // namespace TuneMessage
 

@@ -6,9 +6,11 @@
 // hold nothing are no rows.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -28,6 +30,32 @@ public:
     int Line;           // the line of the fault; for a quote left open, the line its row starts on
     std::size_t Column;  // the cell, from 1
     std::string Problem;
+};
+
+// Reads a text given in blocks, and hands each row to `take` as soon as it
+// ends, so that the rows are never held together. `take` may move the cells
+// out of the row.
+class TCsvReader {
+public:
+    explicit TCsvReader(std::function<void(TCsvRow& row)> take) : TakeRow(std::move(take)) {}
+    // Throw ECsvError.
+    void Read(std::string_view block);
+    void Finish();  // the end of the text
+
+private:
+    enum class TState { RowNotBegun, CellNotBegun, Plain, Quoted, QuotedMayEnd };
+
+    void Take(char c);
+    void EndCell();
+    void EndRow();
+    [[noreturn]] void Fail() const;
+
+    std::function<void(TCsvRow& row)> TakeRow;
+    TCsvRow Row;
+    std::string Cell;
+    TState State = TState::RowNotBegun;
+    int Line = 1;
+    bool AfterCarriageReturn = false;
 };
 
 std::vector<TCsvRow> ReadCsvRows(std::string_view text);

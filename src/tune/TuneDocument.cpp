@@ -1,10 +1,13 @@
 #include "tune/TuneDocument.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <map>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,19 +25,15 @@ namespace {
 
 using namespace TuneProblem;
 
-// The document as read: numbers with a fraction or an exponent are already
+// A value as read: numbers with a fraction or an exponent are already
 // rounded to float32 (held exactly in the double), whole numbers are integers.
+// Containers are never held: one stands for itself empty.
 using TReadJson = nlohmann::ordered_json;
 
 // The tune's shape is four levels deep; anything far deeper is no tune.
 constexpr std::size_t MaxJsonDepth = 32;
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view WithoutByteOrderMark(std::string_view text) {
-    if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
-    return text;
-}
 
 std::string Member(const std::string& place, std::string_view key) {
     return place.empty() ? std::string(key) : place + "." + std::string(key);
@@ -106,114 +105,6 @@ std::optional<std::uint8_t> FlagByte(std::string_view text) {
     return static_cast<std::uint8_t>(value);
 }
 
-// Builds the document tree from nlohmann's events so that every number with
-// a fraction or an exponent is read from its own text straight to float32:
-// through a double first, a value half-way between two float32 could round
-// differently. Knows the place of every value for its messages.
-class TTuneJsonReader final : public nlohmann::json_sax<TReadJson> {
-public:
-    TReadJson Root;
-    std::string Place;
-    std::string Problem;
-
-    bool null() override { return Add(nullptr); }
-    bool boolean(bool value) override { return Add(value); }
-    // Every integer written with a minus sign comes here, so 0 is "-0": a
-    // value of its own, as -0.0 is and as -0 is in CSV, and no flag byte.
-    bool number_integer(number_integer_t value) override { return value == 0 ? Add(-0.0) : Add(value); }
-    bool number_unsigned(number_unsigned_t value) override { return Add(value); }
-
-    bool number_float(number_float_t, const string_t& raw) override {
-        // The lexer writes the locale's decimal point into the number's text.
-        std::string text = raw;
-        for (char& c : text)
-            if (!(c >= '0' && c <= '9') && c != '-' && c != '+' && c != 'e' && c != 'E') c = '.';
-        try {
-            return Add(static_cast<double>(StrToFloat32(text, '.')));
-        } catch (const EConvertError& error) {
-            return Fail(NextPlace(), error.Message());
-        }
-    }
-
-    bool string(string_t& value) override { return Add(value); }
-    bool binary(binary_t&) override { return Fail(NextPlace(), BinaryValue()); }
-
-    bool start_object(std::size_t) override { return Open(TReadJson::object()); }
-    bool key(string_t& key) override {
-        if (Stack.back().Value->contains(key)) return Fail(Member(Stack.back().Place, key), GivenMoreThanOnce());
-        Key = key;
-        return true;
-    }
-    bool end_object() override { return Close(); }
-    bool start_array(std::size_t) override { return Open(TReadJson::array()); }
-    bool end_array() override { return Close(); }
-
-    bool parse_error(std::size_t, const std::string& lastToken, const nlohmann::json::exception& error) override {
-        // 406: a number beyond even the double range.
-        if (error.id == 406)
-            return Fail(NextPlace(), OutOfFloatRange(lastToken));
-        std::string message = error.what();
-        const auto bracket = message.find("] ");
-        if (bracket != std::string::npos) message.erase(0, bracket + 2);
-        return Fail("", message);
-    }
-
-private:
-    struct TLevel {
-        TReadJson* Value;
-        std::string Place;
-    };
-
-    std::string NextPlace() const {
-        if (Stack.empty()) return "";
-        const TLevel& top = Stack.back();
-        return top.Value->is_object() ? Member(top.Place, Key) : Element(top.Place, top.Value->size());
-    }
-
-    // Puts `value` where the document has reached.
-    TReadJson* Put(TReadJson&& value) {
-        if (Stack.empty()) {
-            Root = std::move(value);
-            return &Root;
-        }
-        TReadJson& top = *Stack.back().Value;
-        if (top.is_array()) {
-            top.push_back(std::move(value));
-            return &top.back();
-        }
-        TReadJson& slot = top[Key];
-        slot = std::move(value);
-        return &slot;
-    }
-
-    bool Add(TReadJson&& value) {
-        Put(std::move(value));
-        return true;
-    }
-
-    bool Open(TReadJson&& container) {
-        if (Stack.size() >= MaxJsonDepth) return Fail(NextPlace(), NestedTooDeeply());
-        std::string place = NextPlace();
-        TReadJson* value = Put(std::move(container));
-        Stack.push_back({value, std::move(place)});
-        return true;
-    }
-
-    bool Close() {
-        Stack.pop_back();
-        return true;
-    }
-
-    bool Fail(std::string place, std::string problem) {
-        Place = std::move(place);
-        Problem = std::move(problem);
-        return false;
-    }
-
-    std::vector<TLevel> Stack;
-    std::string Key;
-};
-
 std::string Described(const TReadJson& value) {
     switch (value.type()) {
         case TReadJson::value_t::null:
@@ -229,10 +120,6 @@ std::string Described(const TReadJson& value) {
         default:
             return NumberKind;
     }
-}
-
-[[noreturn]] void WrongType(const std::string& place, const std::string& expected, const TReadJson& value) {
-    throw ETuneError(place, Expected(expected, Described(value)));
 }
 
 // A value that is no container as its JSON text ("1.0", "true", "\"1\""),
@@ -266,59 +153,44 @@ std::uint8_t JsonFlag(const TReadJson& value, const std::string& place) {
     throw ETuneError(place, ExpectedFlag(Found(value)));
 }
 
-void ReadJsonFields(const TReadJson& fields, const std::string& place, TTuneCar& car) {
-    if (!fields.is_object()) WrongType(place, ObjectKind, fields);
-    for (const auto& [key, value] : fields.items()) {
-        const std::string fieldPlace = Member(place, key);
-        const auto field = FindField(key);
-        if (!field) throw ETuneError(fieldPlace, UnknownField());
-        if (*field < ValueFieldCount)
-            car.Values[static_cast<std::size_t>(*field)] = JsonValue(value, fieldPlace);
-        else
-            car.Flags[static_cast<std::size_t>(*field - ValueFieldCount)] = JsonFlag(value, fieldPlace);
-    }
-}
-
-TTuneCar ReadJsonCar(const TReadJson& value, const std::string& place) {
-    if (!value.is_object()) WrongType(place, ObjectKind, value);
-    TTuneCar car;
-    car.Place = place;
-    bool named = false;
-    const TReadJson* fields = nullptr;
-    for (const auto& [key, member] : value.items()) {
-        const std::string memberPlace = Member(place, key);
-        if (key == "name" || key == "text") {
-            if (!member.is_string()) WrongType(memberPlace, StringKind, member);
-            (key == "name" ? car.Name : car.Text) = member.get<std::string>();
-            named = named || key == "name";
-        } else if (key == "fields") {
-            fields = &member;
-        } else {
-            throw ETuneError(memberPlace, UnknownKey());
-        }
-    }
-    if (!named) throw ETuneError(Member(place, "name"), Missing());
-    if (fields == nullptr) throw ETuneError(Member(place, "fields"), Missing());
-    ReadJsonFields(*fields, Member(place, "fields"), car);
-    return car;
-}
-
-// A tune applies by name, so a name listed twice would set a car twice.
+// A tune applies by name, so a name listed twice would set a car twice: the
+// first car, in the order of the document, whose name an earlier car has is
+// refused, naming the earliest. The cars are sorted by a hash of their names
+// (8 bytes a car), and only those of one hash by the names themselves.
 void CheckNamesUnique(const TTuneDocument& document, const char* namePlace) {
-    std::map<std::string, const TTuneCar*> seen;
-    for (const auto& car : document.Cars) {
-        const auto [earlier, added] = seen.emplace(car.Name, &car);
-        if (!added)
-            throw ETuneError(car.Place + namePlace, NameListedTwice(car.Name, earlier->second->Place));
+    const auto& cars = document.Cars;
+    const auto indexOf = [](std::uint64_t entry) { return static_cast<std::size_t>(entry & 0xffffffffu); };
+    std::vector<std::uint64_t> order;  // the hash in the high half, the car's index in the low
+    order.reserve(cars.size());
+    for (std::size_t index = 0; index < cars.size(); ++index) {
+        const std::size_t hash = std::hash<std::string>{}(cars[index].Name);
+        order.push_back(std::uint64_t{static_cast<std::uint32_t>(hash ^ (hash >> 32))} << 32 | index);
     }
-}
-
-// The rows of a CSV tune; a text that breaks the quoting rules is no tune.
-std::vector<TCsvRow> CsvRows(std::string_view text) {
-    try {
-        return ReadCsvRows(text);
-    } catch (const ECsvError& error) {
-        throw ETuneError(CellPlace(error.Line, static_cast<std::int64_t>(error.Column)), error.Problem);
+    std::sort(order.begin(), order.end());
+    std::optional<std::pair<std::size_t, std::size_t>> repeated;  // a car, and the earliest of its name
+    for (auto run = order.begin(); run != order.end();) {
+        const auto runEnd =
+            std::find_if(run, order.end(), [&](std::uint64_t entry) { return entry >> 32 != *run >> 32; });
+        if (runEnd - run > 1) {
+            // By name, and cars of one name in the order of the document.
+            std::sort(run, runEnd, [&](std::uint64_t a, std::uint64_t b) {
+                const int compared = cars[indexOf(a)].Name.compare(cars[indexOf(b)].Name);
+                return compared != 0 ? compared < 0 : a < b;
+            });
+            for (auto first = run; first != runEnd;) {
+                const auto next = std::find_if(first + 1, runEnd, [&](std::uint64_t entry) {
+                    return cars[indexOf(entry)].Name != cars[indexOf(*first)].Name;
+                });
+                if (next - first > 1 && (!repeated || indexOf(first[1]) < repeated->first))
+                    repeated = {indexOf(first[1]), indexOf(*first)};
+                first = next;
+            }
+        }
+        run = runEnd;
+    }
+    if (repeated) {
+        const TTuneCar& car = cars[repeated->first];
+        throw ETuneError(car.Place + namePlace, NameListedTwice(car.Name, cars[repeated->second].Place));
     }
 }
 
@@ -342,93 +214,623 @@ float CsvValue(const std::string& cell, const std::string& place) {
     return value;
 }
 
-}  // namespace
-
-TTuneDocument ReadTuneDocument(std::string_view text) {
-    const std::string_view body = WithoutByteOrderMark(text);
-    const auto first = body.find_first_not_of(" \t\r\n");
-    if (first != std::string_view::npos && (body[first] == '{' || body[first] == '[')) return ReadTuneJson(body);
-    return ReadTuneCsv(body);
-}
-
-TTuneDocument ReadTuneJson(std::string_view text) {
-    TTuneJsonReader reader;
-    const std::string_view body = WithoutByteOrderMark(text);
-    if (!TReadJson::sax_parse(body.begin(), body.end(), &reader)) throw ETuneError(reader.Place, reader.Problem);
-    const TReadJson& root = reader.Root;
-    if (!root.is_object()) WrongType("", RootKind, root);
-
-    // The format first, so that some other JSON document is told so plainly.
-    const auto format = root.find("format");
-    if (format == root.end()) throw ETuneError("format", FormatMissing(TuneFormat));
-    if (!format->is_string() || *format != TuneFormat)
-        throw ETuneError("format", Expected(Quoted(TuneFormat), format->dump()));
-    const auto version = root.find("version");
-    if (version == root.end()) throw ETuneError("version", Missing());
-    if (!version->is_number_integer() || *version != TuneVersion)
-        throw ETuneError("version", VersionUnread(version->dump(), TuneVersion));
-    for (const auto& [key, value] : root.items())
-        if (key != "format" && key != "version" && key != "cars") throw ETuneError(key, UnknownKey());
-    const auto cars = root.find("cars");
-    if (cars == root.end()) throw ETuneError("cars", Missing());
-    if (!cars->is_array()) WrongType("cars", ArrayKind, *cars);
-
-    TTuneDocument document;
-    for (std::size_t i = 0; i < cars->size(); ++i) document.Cars.push_back(ReadJsonCar((*cars)[i], Element("cars", i)));
-    CheckNamesUnique(document, ".name");
-    return document;
-}
-
-TTuneDocument ReadTuneCsv(std::string_view text) {
-    const std::vector<TCsvRow> rows = CsvRows(WithoutByteOrderMark(text));
-    if (rows.empty()) throw ETuneError(LinePlace(1), NoHeaderRow());
-
-    // The header: "name", then any of the fields, each once.
-    const TCsvRow& header = rows.front();
-    std::vector<std::string> headings;
-    std::vector<int> fields;
-    for (std::size_t column = 0; column < header.Cells.size(); ++column) {
-        const std::string heading = header.Cells[column].value_or("");
-        const std::string place = CellPlace(header.Line, static_cast<std::int64_t>(column) + 1);
-        if (column == 0) {
-            if (heading != "name") throw ETuneError(place, Expected(Quoted("name"), Quoted(heading)));
+// The keys of one object so far, to find a key given twice. The keys stand
+// in one text; past a few, a hash table finds them: an object of a hostile
+// document may hold millions of keys of a few bytes each.
+class TKeySet {
+public:
+    // False when `key` is in the set already.
+    bool Add(std::string_view key) {
+        if (Slots.empty()) {
+            for (std::size_t i = 0; i < Ends.size(); ++i)
+                if (Key(i) == key) return false;
         } else {
-            const auto field = FindField(heading);
-            if (!field) throw ETuneError(place, UnknownFieldNamed(heading));
-            for (std::size_t earlier = 1; earlier < column; ++earlier)
-                if (headings[earlier] == heading) throw ETuneError(place, FieldGivenTwice(heading));
-            fields.push_back(*field);
+            for (std::size_t slot = Home(key); Slots[slot] != 0; slot = (slot + 1) & (Slots.size() - 1))
+                if (Key(Slots[slot] - 1) == key) return false;
         }
-        headings.push_back(heading);
+        Text += key;
+        Ends.push_back(Text.size());
+        if (Ends.size() > ScannedKeys && Ends.size() * 2 > Slots.size())
+            Rehash(std::max(FirstTableSize, Slots.size() * 2));
+        else if (!Slots.empty())
+            Place(Ends.size() - 1);
+        return true;
     }
 
-    TTuneDocument document;
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        const TCsvRow& row = rows[r];
-        if (row.Cells.size() != header.Cells.size())
+    // Keeps the room taken, for the next object at the same depth.
+    void Clear() {
+        Text.clear();
+        Ends.clear();
+        Slots.clear();
+    }
+
+private:
+    static constexpr std::size_t ScannedKeys = 8;
+    static constexpr std::size_t FirstTableSize = 64;
+
+    std::string_view Key(std::size_t index) const {
+        const std::size_t begin = index == 0 ? 0 : Ends[index - 1];
+        return std::string_view(Text).substr(begin, Ends[index] - begin);
+    }
+
+    std::size_t Home(std::string_view key) const { return std::hash<std::string_view>{}(key) & (Slots.size() - 1); }
+
+    void Place(std::size_t index) {
+        std::size_t slot = Home(Key(index));
+        while (Slots[slot] != 0) slot = (slot + 1) & (Slots.size() - 1);
+        Slots[slot] = static_cast<std::uint32_t>(index + 1);
+    }
+
+    void Rehash(std::size_t size) {
+        Slots.assign(size, 0);
+        for (std::size_t index = 0; index < Ends.size(); ++index) Place(index);
+    }
+
+    std::string Text;
+    std::vector<std::size_t> Ends;
+    std::vector<std::uint32_t> Slots;  // a key's index + 1; 0 is free
+};
+
+// What a value of a JSON tune is to the reader.
+enum class TRole {
+    Root,    // the document, an object
+    Echoed,  // "format" or "version" and all inside it: its JSON text may be quoted
+    Cars,
+    Car,
+    Fields,
+    Other,   // checked only: its syntax, its keys given once, its depth
+};
+
+// Reads a JSON tune from nlohmann's events into its cars as they come. Every
+// number with a fraction or an exponent is read from its own text straight
+// to float32: through a double first, a value half-way between two float32
+// could round differently. A value no car can take is kept as the fault it
+// is, the first of each kind; the text is read on to its end, as a syntax
+// fault further on is told before it. Knows the place of every value for
+// its messages.
+class TTuneJsonReader final : public nlohmann::json_sax<TReadJson> {
+public:
+    std::string Place;
+    std::string Problem;
+
+    bool null() override { return Take(TReadJson(nullptr)); }
+    bool boolean(bool value) override { return Take(TReadJson(value)); }
+    // Every integer written with a minus sign comes here, so 0 is "-0": a
+    // value of its own, as -0.0 is and as -0 is in CSV, and no flag byte.
+    bool number_integer(number_integer_t value) override {
+        return value == 0 ? Take(TReadJson(-0.0)) : Take(TReadJson(value));
+    }
+    bool number_unsigned(number_unsigned_t value) override { return Take(TReadJson(value)); }
+
+    bool number_float(number_float_t, const string_t& raw) override {
+        // The lexer writes the locale's decimal point into the number's text.
+        std::string text = raw;
+        for (char& c : text)
+            if (!(c >= '0' && c <= '9') && c != '-' && c != '+' && c != 'e' && c != 'E') c = '.';
+        try {
+            return Take(TReadJson(static_cast<double>(StrToFloat32(text, '.'))));
+        } catch (const EConvertError& error) {
+            return Fail(NextPlace(), error.Message());
+        }
+    }
+
+    bool string(string_t& value) override {
+        if (Depth > 0 && Top().Role == TRole::Car && (Key == "name" || Key == "text")) {
+            (Key == "name" ? Car.Name : Car.Text) = value;
+            Named = Named || Key == "name";
+            ++Top().Count;
+            return true;
+        }
+        return Take(TReadJson(value));
+    }
+    bool binary(binary_t&) override { return Fail(NextPlace(), BinaryValue()); }
+
+    bool start_object(std::size_t) override { return Open(TReadJson::object()); }
+    bool key(string_t& key) override {
+        TLevel& top = Top();
+        if (!top.Keys.Add(key)) return Fail(Member(top.Place, key), GivenMoreThanOnce());
+        Key = key;
+        if (top.Role == TRole::Root && !UnknownRootKey && key != "format" && key != "version" && key != "cars")
+            UnknownRootKey = key;
+        if (top.Role == TRole::Fields) Field = FindField(key);
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(TReadJson::array()); }
+    bool end_array() override { return Close(); }
+
+    bool parse_error(std::size_t, const std::string& lastToken, const nlohmann::json::exception& error) override {
+        // 406: a number beyond even the double range.
+        if (error.id == 406)
+            return Fail(NextPlace(), OutOfFloatRange(lastToken));
+        std::string message = error.what();
+        const auto bracket = message.find("] ");
+        if (bracket != std::string::npos) message.erase(0, bracket + 2);
+        return Fail("", message);
+    }
+
+    // The document read, or the fault told first.
+    TTuneDocument Result() {
+        if (RootFault) throw *RootFault;
+        // The format first, so that some other JSON document is told so plainly.
+        if (!Format) throw ETuneError("format", FormatMissing(TuneFormat));
+        if (!FormatRight) throw ETuneError("format", Expected(Quoted(TuneFormat), *Format));
+        if (!Version) throw ETuneError("version", Missing());
+        if (!VersionRight) throw ETuneError("version", VersionUnread(*Version, TuneVersion));
+        if (UnknownRootKey) throw ETuneError(*UnknownRootKey, UnknownKey());
+        if (!CarsKind) throw ETuneError("cars", Missing());
+        if (*CarsKind != ArrayKind) throw ETuneError("cars", Expected(ArrayKind, *CarsKind));
+        if (CarFault) throw *CarFault;
+        CheckNamesUnique(Document, ".name");
+        return std::move(Document);
+    }
+
+private:
+    struct TLevel {
+        bool Object = false;
+        TRole Role = TRole::Other;
+        std::string Place;
+        std::size_t Count = 0;  // the values in it so far
+        TKeySet Keys;
+    };
+
+    TLevel& Top() { return Levels[Depth - 1]; }
+
+    std::string NextPlace() {
+        if (Depth == 0) return "";
+        const TLevel& top = Top();
+        return top.Object ? Member(top.Place, Key) : Element(top.Place, top.Count);
+    }
+
+    // Takes a value where the document has reached: the value itself when it
+    // is no container, an empty one of its type when it opens one.
+    bool Take(const TReadJson& value) {
+        Opened = TRole::Other;
+        if (Depth == 0) {
+            if (value.is_object())
+                Opened = TRole::Root;
+            else
+                RootFault = ETuneError("", Expected(RootKind, Described(value)));
+            return true;
+        }
+        TLevel& top = Top();
+        switch (top.Role) {
+            case TRole::Root:
+                TakeRootMember(value);
+                break;
+            case TRole::Echoed:
+                Echo(value, top);
+                break;
+            case TRole::Cars:
+                TakeCar(value, top);
+                break;
+            case TRole::Car:
+                TakeCarMember(value, top);
+                break;
+            case TRole::Fields:
+                TakeField(value, top);
+                break;
+            case TRole::Other:
+                break;
+        }
+        ++top.Count;
+        return true;
+    }
+
+    void TakeRootMember(const TReadJson& value) {
+        if (Key == "format") {
+            FormatRight = value.is_string() && value == TuneFormat;
+            StartEcho(value, Format.emplace());
+        } else if (Key == "version") {
+            VersionRight = value.is_number_integer() && value == TuneVersion;
+            StartEcho(value, Version.emplace());
+        } else if (Key == "cars") {
+            CarsKind = Described(value);
+            if (value.is_array()) Opened = TRole::Cars;
+        }
+    }
+
+    // The JSON text of a value, as the message quotes it (TReadJson::dump()),
+    // written as the value comes.
+    void StartEcho(const TReadJson& value, std::string& text) {
+        if (!value.is_structured()) {
+            text = value.dump();
+            return;
+        }
+        text = value.is_object() ? "{" : "[";
+        EchoText = &text;
+        Opened = TRole::Echoed;
+    }
+
+    void Echo(const TReadJson& value, const TLevel& top) {
+        std::string& text = *EchoText;
+        if (top.Count > 0) text += ',';
+        if (top.Object) text += TReadJson(Key).dump() + ':';
+        if (value.is_structured()) {
+            text += value.is_object() ? '{' : '[';
+            Opened = TRole::Echoed;
+        } else {
+            text += value.dump();
+        }
+    }
+
+    void TakeCar(const TReadJson& value, const TLevel& top) {
+        if (CarFault) return;
+        std::string place = Element(top.Place, top.Count);
+        if (!value.is_object()) {
+            CarFault = ETuneError(place, Expected(ObjectKind, Described(value)));
+            return;
+        }
+        Car = TTuneCar{};
+        Car.Place = std::move(place);
+        Named = false;
+        FieldsGiven = false;
+        MemberFault.reset();
+        FieldsFault.reset();
+        Opened = TRole::Car;
+    }
+
+    void TakeCarMember(const TReadJson& value, const TLevel& top) {
+        if (Key == "fields") {
+            FieldsGiven = true;
+            if (value.is_object())
+                Opened = TRole::Fields;
+            else
+                FieldsFault = ETuneError(Member(top.Place, Key), Expected(ObjectKind, Described(value)));
+        } else if (!MemberFault) {
+            // A name or a text that is a string came through string().
+            const bool named = Key == "name" || Key == "text";
+            MemberFault = ETuneError(Member(top.Place, Key),
+                                     named ? Expected(StringKind, Described(value)) : UnknownKey());
+        }
+    }
+
+    void TakeField(const TReadJson& value, const TLevel& top) {
+        if (FieldsFault) return;
+        const std::string place = Member(top.Place, Key);
+        if (!Field) {
+            FieldsFault = ETuneError(place, UnknownField());
+            return;
+        }
+        try {
+            if (*Field < ValueFieldCount)
+                Car.Values.Set(static_cast<std::size_t>(*Field), JsonValue(value, place));
+            else
+                Car.Flags[static_cast<std::size_t>(*Field - ValueFieldCount)] = JsonFlag(value, place);
+        } catch (const ETuneError& error) {
+            FieldsFault = error;
+        }
+    }
+
+    // A car's faults in the order a reader of the whole car would find them:
+    // its members in turn, then its name and fields missing, then its fields in turn.
+    void EndCar() {
+        if (CarFault) return;
+        if (MemberFault)
+            CarFault = MemberFault;
+        else if (!Named)
+            CarFault = ETuneError(Member(Car.Place, "name"), Missing());
+        else if (!FieldsGiven)
+            CarFault = ETuneError(Member(Car.Place, "fields"), Missing());
+        else if (FieldsFault)
+            CarFault = FieldsFault;
+        else
+            Document.Cars.push_back(std::move(Car));
+    }
+
+    bool Open(const TReadJson& container) {
+        if (Depth >= MaxJsonDepth) return Fail(NextPlace(), NestedTooDeeply());
+        std::string place = NextPlace();
+        Take(container);
+        if (Depth == Levels.size()) Levels.emplace_back();
+        TLevel& level = Levels[Depth++];
+        level.Object = container.is_object();
+        level.Role = Opened;
+        level.Place = std::move(place);
+        level.Count = 0;
+        level.Keys.Clear();
+        return true;
+    }
+
+    bool Close() {
+        const TLevel& level = Top();
+        if (level.Role == TRole::Echoed) *EchoText += level.Object ? '}' : ']';
+        if (level.Role == TRole::Car) EndCar();
+        --Depth;
+        return true;
+    }
+
+    bool Fail(std::string place, std::string problem) {
+        Place = std::move(place);
+        Problem = std::move(problem);
+        return false;
+    }
+
+    // The open containers, outermost first; the levels past Depth are kept
+    // for their room.
+    std::vector<TLevel> Levels;
+    std::size_t Depth = 0;
+    std::string Key;           // the last key read
+    std::optional<int> Field;  // the field that Key names, in "fields"
+    TRole Opened = TRole::Other;  // what the value taken last opens, when it is a container
+
+    std::optional<ETuneError> RootFault;
+    std::optional<std::string> Format;  // the JSON text of each, once given
+    std::optional<std::string> Version;
+    bool FormatRight = false;
+    bool VersionRight = false;
+    std::string* EchoText = nullptr;
+    std::optional<std::string> UnknownRootKey;  // the first
+    std::optional<std::string> CarsKind;        // what "cars" is, once given
+
+    TTuneCar Car;  // the car being read
+    bool Named = false;
+    bool FieldsGiven = false;
+    std::optional<ETuneError> MemberFault;
+    std::optional<ETuneError> FieldsFault;
+    std::optional<ETuneError> CarFault;  // the first car that is none
+    TTuneDocument Document;
+};
+
+// A CSV tune read row by row as the rows come. A fault in the header or in a
+// row is kept, and told once the whole text has been read without a fault of
+// the quoting rules.
+class TTuneCsvReader {
+public:
+    void Take(TCsvRow& row) {
+        if (Fault) return;
+        try {
+            if (!HeaderRead) {
+                ReadHeader(row);
+                HeaderRead = true;
+            } else {
+                ReadCar(row);
+            }
+        } catch (const ETuneError& error) {
+            Fault = error;
+        }
+    }
+
+    TTuneDocument Result() {
+        if (!HeaderRead && !Fault) throw ETuneError(LinePlace(1), NoHeaderRow());
+        if (Fault) throw *Fault;
+        CheckNamesUnique(Document, ", column 1 (name)");
+        return std::move(Document);
+    }
+
+private:
+    // The header: "name", then any of the fields, each once.
+    void ReadHeader(const TCsvRow& header) {
+        for (std::size_t column = 0; column < header.Cells.size(); ++column) {
+            const std::string heading = header.Cells[column].value_or("");
+            const std::string place = CellPlace(header.Line, static_cast<std::int64_t>(column) + 1);
+            if (column == 0) {
+                if (heading != "name") throw ETuneError(place, Expected(Quoted("name"), Quoted(heading)));
+            } else {
+                const auto field = FindField(heading);
+                if (!field) throw ETuneError(place, UnknownFieldNamed(heading));
+                for (std::size_t earlier = 1; earlier < column; ++earlier)
+                    if (Headings[earlier] == heading) throw ETuneError(place, FieldGivenTwice(heading));
+                Fields.push_back(*field);
+            }
+            Headings.push_back(heading);
+        }
+    }
+
+    void ReadCar(TCsvRow& row) {
+        if (row.Cells.size() != Headings.size())
             throw ETuneError(LinePlace(row.Line), ColumnCount(static_cast<std::int64_t>(row.Cells.size()),
-                                                              static_cast<std::int64_t>(header.Cells.size())));
+                                                              static_cast<std::int64_t>(Headings.size())));
         TTuneCar car;
         car.Place = LinePlace(row.Line);
         if (!row.Cells[0]) throw ETuneError(CsvPlace(row.Line, 0, "name"), Missing());
-        car.Name = *row.Cells[0];
+        car.Name = std::move(*row.Cells[0]);
         for (std::size_t column = 1; column < row.Cells.size(); ++column) {
             const auto& cell = row.Cells[column];
             if (!cell || cell->empty()) continue;
-            const int field = fields[column - 1];
-            const std::string place = CsvPlace(row.Line, column, headings[column]);
+            const int field = Fields[column - 1];
+            const std::string place = CsvPlace(row.Line, column, Headings[column]);
             if (field < ValueFieldCount) {
-                car.Values[static_cast<std::size_t>(field)] = CsvValue(*cell, place);
+                car.Values.Set(static_cast<std::size_t>(field), CsvValue(*cell, place));
             } else {
                 const auto flag = FlagByte(*cell);
                 if (!flag) throw ETuneError(place, ExpectedFlag(Quoted(*cell)));
                 car.Flags[static_cast<std::size_t>(field - ValueFieldCount)] = *flag;
             }
         }
-        document.Cars.push_back(std::move(car));
+        Document.Cars.push_back(std::move(car));
     }
-    CheckNamesUnique(document, ", column 1 (name)");
-    return document;
+
+    bool HeaderRead = false;
+    std::vector<std::string> Headings;
+    std::vector<int> Fields;  // the field of each column after the first
+    std::optional<ETuneError> Fault;
+    TTuneDocument Document;
+};
+
+// Reads an input a character at a time, and a block at a time beneath.
+class TCursor {
+public:
+    explicit TCursor(TTuneInput& input) : Input(input) {}
+
+    bool AtEnd() {
+        while (Position == Block.size()) {
+            if (Ended) return true;
+            Block = Input.NextBlock();
+            Position = 0;
+            Ended = Block.empty();
+        }
+        return false;
+    }
+    // Only when not AtEnd().
+    char Peek() const { return Block[Position]; }
+    char Take() { return Block[Position++]; }
+
+    // The rest of the block, or the next one; empty at the end.
+    std::string_view TakeBlock() {
+        if (AtEnd()) return {};
+        const std::string_view rest = Block.substr(Position);
+        Position = Block.size();
+        return rest;
+    }
+
+private:
+    TTuneInput& Input;
+    std::string_view Block;
+    std::size_t Position = 0;
+    bool Ended = false;
+};
+
+// The characters of a cursor as the input iterator nlohmann's parser reads;
+// one made without a cursor is the end.
+class TJsonChars {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = char;
+
+    TJsonChars() = default;
+    explicit TJsonChars(TCursor& cursor) : Cursor(&cursor) {}
+
+    char operator*() const { return Cursor->Peek(); }
+    TJsonChars& operator++() {
+        Cursor->Take();
+        return *this;
+    }
+    bool operator==(const TJsonChars& other) const { return AtEnd() == other.AtEnd(); }
+
+private:
+    bool AtEnd() const { return Cursor == nullptr || Cursor->AtEnd(); }
+
+    TCursor* Cursor = nullptr;
+};
+
+// The bytes a reader looked at and set aside, then the rest of the input.
+class TResumedInput final : public TTuneInput {
+public:
+    TResumedInput(std::string head, TCursor& rest) : Head(std::move(head)), Rest(rest) {}
+
+    std::string_view NextBlock() override {
+        if (!HeadGiven) {
+            HeadGiven = true;
+            if (!Head.empty()) return Head;
+        }
+        return Rest.TakeBlock();
+    }
+
+private:
+    std::string Head;
+    bool HeadGiven = false;
+    TCursor& Rest;
+};
+
+// The whole of a text in memory as one block.
+class TTextInput final : public TTuneInput {
+public:
+    explicit TTextInput(std::string_view text) : Text(text) {}
+
+    std::string_view NextBlock() override { return std::exchange(Text, std::string_view()); }
+
+private:
+    std::string_view Text;
+};
+
+// Takes a UTF-8 byte order mark from the start of `cursor`. The bytes of one
+// begun and not finished belong to the text and are returned.
+std::string TakeByteOrderMark(TCursor& cursor) {
+    std::string taken;
+    while (taken.size() < ByteOrderMark.size() && !cursor.AtEnd() && cursor.Peek() == ByteOrderMark[taken.size()])
+        taken += cursor.Take();
+    if (taken == ByteOrderMark) taken.clear();
+    return taken;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+TTuneValues::TTuneValues(const TTuneValues& other)
+    : Numbers(other.Numbers ? std::make_unique<std::array<float, ValueFieldCount>>(*other.Numbers) : nullptr),
+      Given(other.Given) {}
+
+TTuneValues& TTuneValues::operator=(const TTuneValues& other) {
+    if (this != &other) *this = TTuneValues(other);
+    return *this;
+}
+
+std::optional<float> TTuneValues::operator[](std::size_t field) const {
+    if ((Given >> field & 1) == 0) return std::nullopt;
+    return (*Numbers)[field];
+}
+
+void TTuneValues::Set(std::size_t field, std::optional<float> value) {
+    const std::uint32_t bit = std::uint32_t{1} << field;
+    if (!value) {
+        Given &= ~bit;
+        return;
+    }
+    if (!Numbers) Numbers = std::make_unique<std::array<float, ValueFieldCount>>();
+    (*Numbers)[field] = *value;
+    Given |= bit;
+}
+
+bool operator==(const TTuneValues& a, const TTuneValues& b) {
+    for (std::size_t field = 0; field < ValueFieldCount; ++field)
+        if (a[field] != b[field]) return false;
+    return true;
+}
+
+TTuneDocument ReadTuneDocument(TTuneInput& input) {
+    TCursor cursor(input);
+    std::string head = TakeByteOrderMark(cursor);
+    bool json = false;
+    if (head.empty()) {
+        while (!cursor.AtEnd() && IsBlank(cursor.Peek())) head += cursor.Take();
+        json = !cursor.AtEnd() && (cursor.Peek() == '{' || cursor.Peek() == '[');
+    }
+    TResumedInput body(std::move(head), cursor);
+    return json ? ReadTuneJson(body) : ReadTuneCsv(body);
+}
+
+TTuneDocument ReadTuneJson(TTuneInput& input) {
+    TCursor start(input);
+    TResumedInput body(TakeByteOrderMark(start), start);
+    TCursor cursor(body);
+    TTuneJsonReader reader;
+    if (!TReadJson::sax_parse(TJsonChars(cursor), TJsonChars(), &reader))
+        throw ETuneError(reader.Place, reader.Problem);
+    return reader.Result();
+}
+
+TTuneDocument ReadTuneCsv(TTuneInput& input) {
+    TCursor start(input);
+    TResumedInput body(TakeByteOrderMark(start), start);
+    TTuneCsvReader reader;
+    TCsvReader rows([&](TCsvRow& row) { reader.Take(row); });
+    try {
+        for (std::string_view block = body.NextBlock(); !block.empty(); block = body.NextBlock()) rows.Read(block);
+        rows.Finish();
+    } catch (const ECsvError& error) {
+        throw ETuneError(CellPlace(error.Line, static_cast<std::int64_t>(error.Column)), error.Problem);
+    }
+    return reader.Result();
+}
+
+TTuneDocument ReadTuneDocument(std::string_view text) {
+    TTextInput input(text);
+    return ReadTuneDocument(input);
+}
+
+TTuneDocument ReadTuneJson(std::string_view text) {
+    TTextInput input(text);
+    return ReadTuneJson(input);
+}
+
+TTuneDocument ReadTuneCsv(std::string_view text) {
+    TTextInput input(text);
+    return ReadTuneCsv(input);
 }
 
 std::string TuneJsonText(const TTuneDocument& document) {

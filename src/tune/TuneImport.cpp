@@ -4,7 +4,10 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "data/Messages.h"
 #include "tune/TuneText.h"
@@ -15,20 +18,75 @@ namespace {
 
 std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
+// The cars that name no record or several are counted, and the first of
+// them shown: a tune of a million unknown names would give a line of tens of
+// megabytes.
+constexpr std::size_t UnmatchedCarsShown = 10;
+
 // The record of every car of the tune: each name must name exactly one.
 std::vector<int> MatchCars(const TVehicleSession& session, const TTuneDocument& document, const std::string& source) {
     std::vector<int> indices;
-    std::vector<std::string> problems;
+    std::vector<std::string> shown;
+    std::int64_t unmatched = 0;
     for (const auto& car : document.Cars) {
         const std::vector<int> matches = session.RecordsNamed(car.Name);
         if (matches.size() == 1)
             indices.push_back(matches.front());
-        else
-            problems.push_back(TuneMessage::TuneCarUnmatched(car.Name, car.Place, source, matches));
+        else if (++unmatched <= static_cast<std::int64_t>(UnmatchedCarsShown))
+            shown.push_back(TuneMessage::TuneCarUnmatched(car.Name, car.Place, source, matches));
     }
-    if (!problems.empty()) throw EInputError(TuneMessage::TuneNotApplied(session.Path, problems));
+    if (unmatched > 0) throw EInputError(TuneMessage::TuneNotApplied(session.Path, source, unmatched, shown));
     return indices;
 }
+
+// The tune file as it is read, a block at a time, up to one byte past
+// MaxTuneDocumentSize. What reading finds comes before what parsing finds,
+// as if the whole file were read first: a failed read or close (the file
+// unread, with the system's reason), then a file too large, then a fault in
+// the document.
+class TTuneFileInput final : public TTuneInput {
+public:
+    TTuneFileInput(TFileSystem& files, const std::string& path, std::unique_ptr<TFile> file)
+        : Files(files), Path(path), File(std::move(file)), Buffer(BlockSize) {}
+
+    std::string_view NextBlock() override {
+        if (Ended) return {};
+        // One byte past the limit tells that the file is too large.
+        const std::size_t room = MaxTuneDocumentSize - std::min(MaxTuneDocumentSize, Total) + 1;
+        const std::int64_t count = File->ReadUpTo(Buffer.data(), std::min(Buffer.size(), room));
+        if (count < 0) {
+            File->Close();
+            throw Unread();
+        }
+        Total += static_cast<std::size_t>(count);
+        if (Total > MaxTuneDocumentSize) {
+            Ended = true;
+            if (!File->Close()) throw Unread();
+            throw EInputError(TuneMessage::TuneTooLarge(Path, MaxTuneDocumentSize));
+        }
+        Ended = count == 0;
+        return {Buffer.data(), static_cast<std::size_t>(count)};
+    }
+
+    // Reads what the reader left, up to the limit, and closes the file.
+    void Finish() {
+        while (!NextBlock().empty()) {
+        }
+        if (!File->Close()) throw Unread();
+    }
+
+private:
+    static constexpr std::size_t BlockSize = std::size_t{64} * 1024;
+
+    EInputError Unread() const { return EInputError(WithReason(OpenForReadingFailedMessage(Path), Files.LastError())); }
+
+    TFileSystem& Files;
+    const std::string& Path;
+    std::unique_ptr<TFile> File;
+    std::vector<char> Buffer;
+    std::size_t Total = 0;
+    bool Ended = false;
+};
 
 }  // namespace
 
@@ -43,9 +101,17 @@ TTuneDocument ParseTuneText(std::string_view text, const std::string& source) {
 }
 
 TTuneDocument ReadTuneFile(TFileSystem& files, const std::string& path) {
-    const auto text = ReadWholeFile(files, path, MaxTuneDocumentSize);
-    if (!text) throw EInputError(WithReason(OpenForReadingFailedMessage(path), files.LastError()));
-    return ParseTuneText(*text, path);
+    auto file = files.Open(path, TOpenMode::ReadStream);
+    if (!file) throw EInputError(WithReason(OpenForReadingFailedMessage(path), files.LastError()));
+    TTuneFileInput input(files, path, std::move(file));
+    try {
+        TTuneDocument document = ReadTuneDocument(input);
+        input.Finish();
+        return document;
+    } catch (const ETuneError& error) {
+        input.Finish();
+        throw EInputError(TuneMessage::InFile(path, error.Message()));
+    }
 }
 
 CarRecord TTuneChange::Applied(const CarRecord& record) const {

@@ -56,11 +56,19 @@ QRect Place(const TRectPx& rect) { return {rect.Left, rect.Top, rect.Width, rect
 
 // Keys that type no character of their own (Tab, Delete, the arrows, Enter,
 // function keys) carry the special Qt key codes from Key_Escape up; they
-// keep their usual meaning and never reach the key filters. Any other key
-// with a text types it, control characters such as Ctrl+V's included.
+// keep their usual meaning and never reach the key filters. Nor does a key
+// held with Ctrl alone or with Ctrl and Shift, whatever its text (the control
+// character of Ctrl+V on most systems, the letter on some): a QLineEdit takes
+// it as a command (select all, copy, paste, cut, undo) and types nothing,
+// unless its text starts with a format character (a joiner, a direction
+// mark), which it types. With Alt as well, as AltGr, it types. Any other key
+// with a text types it.
 bool TypesCharacters(const QKeyEvent& key) {
     const bool special = key.key() >= Qt::Key_Escape && key.key() < Qt::Key_unknown;
-    return !special && !key.text().isEmpty();
+    if (special || key.text().isEmpty()) return false;
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    const bool command = modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    return !command || key.text().front().category() == QChar::Other_Format;
 }
 
 // A check box with its caption on the left, starting at the control's left
@@ -304,8 +312,15 @@ bool TMainForm::ValueKeyAccepted(char32_t key) const {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == CarNameBox && event->type() == QEvent::Wheel && !CarNameBox->hasFocus()) return true;
+    const auto edit = std::find(Edits.begin(), Edits.end(), watched);
+    // An edit that is left shows its text from the first character again, as
+    // a shown value does (SetEditText): Tab into it selects the text and
+    // scrolls to its end. Focus taken by its own context menu keeps the
+    // selection that Copy and Cut act on.
+    if (edit != Edits.end() && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        (*edit)->setCursorPosition(0);
     if (event->type() == QEvent::KeyPress) {
-        const auto edit = std::find(Edits.begin(), Edits.end(), watched);
         const auto& key = *static_cast<QKeyEvent*>(event);
         if (edit != Edits.end() && TypesCharacters(key)) {
             const bool decimal = ValueFieldLayouts[edit - Edits.begin()].KeyFilter == TKeyFilter::Decimal;

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -182,6 +183,82 @@ TEST(TuneDocumentTest, CsvHeaderMayListAnyFieldsInAnyOrder) {
     EXPECT_FALSE(document.Cars[0].Values[0]);
     EXPECT_EQ(document.Cars[1].Place, "line 3");
     EXPECT_FALSE(document.Cars[1].Values[9]);
+}
+
+// Hands the text over in blocks of 1, 2, 3, ... bytes, as a pipe may.
+class TPieceInput final : public TTuneInput {
+public:
+    explicit TPieceInput(std::string_view text) : Text(text) {}
+
+    std::string_view NextBlock() override {
+        const std::string_view block = Text.substr(0, Size++);
+        Text.remove_prefix(block.size());
+        return block;
+    }
+
+private:
+    std::string_view Text;
+    std::size_t Size = 1;
+};
+
+// The document or the fault, as a text to compare.
+std::string Outcome(const std::function<TTuneDocument()>& read) {
+    try {
+        const TTuneDocument document = read();
+        std::string cars;
+        for (const TTuneCar& car : document.Cars) {
+            cars += car.Name + "|" + car.Text + "|" + car.Place;
+            for (std::size_t field = 0; field < ValueFieldCount; ++field)
+                if (const auto value = car.Values[field]) cars += " " + std::to_string(Bits(*value));
+            for (const auto& flag : car.Flags) cars += flag ? " flag " + std::to_string(*flag) : " no flag";
+            cars += "\n";
+        }
+        return cars;
+    } catch (const ETuneError& error) {
+        return error.what();
+    }
+}
+
+// A text read as it comes, in blocks that split its byte order mark, its
+// line ends and its tokens anywhere, reads to the same cars or the same
+// fault as the whole text; a fault is told where a reader of the whole text
+// finds it first, whatever comes after it.
+TEST(TuneDocumentTest, ATextReadInPiecesReadsAsTheWholeText) {
+    const std::string json = TuneJsonText(DocumentOf({1.5f, -0.0f, std::bit_cast<float>(0x7fc0abcdu)}));
+    const std::string csv = TuneCsvText(DocumentOf({2.5f}));
+    const struct {
+        std::string Text;
+        std::string Outcome;
+    } cases[] = {
+        {"\xEF\xBB\xBF \r\n" + json, Outcome([&] { return ReadTuneDocument(json); })},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" + csv, Outcome([&] { return ReadTuneDocument(csv); })},
+        {"\xEF\xBB{}", "line 1, column 1: expected \"name\", found \"\\xef\\xbb{}\""},
+        {"name,Weight\r\na,1\r\nb,x\r\na,1\r\n\"",
+         "line 5, column 1: a quote out of place, or a quoted cell left open"},
+        {"name,Weight\r\na,1\r\na,x\r\n", "line 3, column 2 (Weight): 'x' is not a valid floating point value"},
+        {"name\r\na\r\nb\r\na\r\nb\r\n", "line 4, column 1 (name): the car \"a\" is listed already at line 2"},
+        {R"({"cars": [{"fields": {"Bogus": 1}, "name": 5}, 7], "version": 2, "format": {"a": [1.5, -0]}})",
+         R"(format: expected "ombrelux-tune", found {"a":[1.5,-0.0]})"},
+        {R"({"cars": [{"fields": {"Bogus": 1}, "name": 5}], "version": 1, "format": "ombrelux-tune",)"
+         R"( "x": {"k": 1, "k": 2}})",
+         "x.k: given more than once"},
+        {R"({"format": "ombrelux-tune", "cars": [{"fields": {"Bogus": 1}, "name": 5}, 7], "version": 1})",
+         "cars[0].name: expected a string, found a number"},
+        {R"({"format": "ombrelux-tune", "version": 1, "cars": [{"fields": {"Bogus": 1}, "name": "a"}]})",
+         "cars[0].fields.Bogus: unknown field"},
+        {R"({"format": "ombrelux-tune", "version": 1,)"
+         R"( "cars": [{"fields": {}, "name": "a"}, {"fields": {}, "name": "a"}]})",
+         "cars[1].name: the car \"a\" is listed already at cars[0]"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Outcome([&] { return ReadTuneDocument(c.Text); }), c.Outcome) << c.Text;
+        EXPECT_EQ(Outcome([&] {
+                      TPieceInput input(c.Text);
+                      return ReadTuneDocument(input);
+                  }),
+                  c.Outcome)
+            << c.Text;
+    }
 }
 
 TEST(TuneDocumentTest, JsonFieldsMayBeLeftOutAndTextIsOptional) {

@@ -53,10 +53,47 @@ TEST_F(TuneImportTest, PlanningRefusesEveryCarThatNamesNoRecordOrSeveral) {
     const TVehicleSession session(Path, false, SystemFileSystem());
     const TTuneDocument document = ParseTuneText("name,Weight\r\nalfa,1\r\nnone,2\r\ntwin,3\r\n", "tune.csv");
     EXPECT_EQ(InputError([&] { PlanTune(session, document, "tune.csv"); }),
-              Path + ": \"none\" (line 3 of tune.csv) names no car; \"twin\" (line 4 of tune.csv) names 2 records "
-                     "(2, 3); nothing was written");
+              Path + ": 2 cars of tune.csv name no car or more than one: \"none\" (line 3 of tune.csv) names no car; "
+                     "\"twin\" (line 4 of tune.csv) names 2 records (2, 3); nothing was written");
     EXPECT_EQ(InputError([] { ParseTuneText("name,Weight,Speed\r\nalfa,1,2\r\n", "tune.csv"); }),
               "tune.csv: line 1, column 3: unknown field \"Speed\"");
+}
+
+// A tune file is read as it is parsed; past MaxTuneDocumentSize it is too
+// large, even when its first bytes are no tune already. (The files are
+// sparse: their zeros take no room on the disk.)
+TEST_F(TuneImportTest, AFileIsTooLargePastTheLimitWhateverItHolds) {
+    const std::string tune = Dir.File("large.json");
+    test::WriteFileBytes(tune, {'{', 'x'});
+    const std::string notATune = InputError([&] { ParseTuneText("{x", tune); });
+    ASSERT_NE(notATune.find("syntax error"), std::string::npos) << notATune;
+    for (const std::size_t size : {MaxTuneDocumentSize, MaxTuneDocumentSize + 1}) {
+        std::filesystem::resize_file(tune, size);
+        const std::string tooLarge =
+            tune + ": more than " + std::to_string(MaxTuneDocumentSize) + " bytes, too large for a tune document";
+        EXPECT_EQ(InputError([&] { ReadTuneFile(SystemFileSystem(), tune); }),
+                  size > MaxTuneDocumentSize ? tooLarge : notATune);
+    }
+}
+
+// However many cars name no record or several, the refusal is one line: it
+// counts them and shows the first ten in the order of the document, each in
+// its own words.
+TEST_F(TuneImportTest, RefusalCountsTheUnmatchedCarsAndShowsTheFirstTen) {
+    const TVehicleSession session(Path, false, SystemFileSystem());
+    for (const int unknown : {9, 10, 600}) {
+        std::string csv = "name\r\ntwin\r\nalfa\r\n";
+        for (int car = 0; car < unknown; ++car) csv += "ghost" + std::to_string(car) + "\r\n";
+        const TTuneDocument document = ParseTuneText(csv, "t.csv");
+
+        std::string expected = Path + ": " + std::to_string(unknown + 1) + " cars of t.csv name no car or more "
+                                      "than one: \"twin\" (line 2 of t.csv) names 2 records (2, 3)";
+        for (int car = 0; car < std::min(unknown, 9); ++car)
+            expected +=
+                "; \"ghost" + std::to_string(car) + "\" (line " + std::to_string(car + 4) + " of t.csv) names no car";
+        if (unknown > 9) expected += "; and " + std::to_string(unknown - 9) + " more";
+        EXPECT_EQ(InputError([&] { PlanTune(session, document, "t.csv"); }), expected + "; nothing was written");
+    }
 }
 
 // A change is planned where the stored bits differ, also where the numbers

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -303,12 +304,14 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
 
         struct Row {
             const char* Name;
             int Key;
             QString Text;
             const char* Result;
+            Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
         };
         const Row rows[] = {
             {"digit", Qt::Key_7, "7", "127"},
@@ -322,10 +325,15 @@ private slots:
             {"space", Qt::Key_Space, " ", "12"},
             {"control character", Qt::Key_V, QString(QChar(0x16)), "12"},
             {"non-Latin digit", Qt::Key_unknown, QString(QChar(0x0663)), "12"},
+            // Keys that a QLineEdit types although Ctrl is held.
+            {"AltGr letter", Qt::Key_Q, "@", "12", Qt::ControlModifier | Qt::AltModifier},
+            {"Ctrl on the keypad", Qt::Key_Plus, "+", "12", Qt::ControlModifier | Qt::KeypadModifier},
+            {"Ctrl and Shift joiner", Qt::Key_2, QString(QChar(0x200C)), "12",
+             Qt::ControlModifier | Qt::ShiftModifier},
         };
         for (const char* edit : {"EditWeight", "EditTurnRadius"}) {
             for (const Row& row : rows)
-                QTest::addRow("%s %s", edit, row.Name) << edit << row.Key << row.Text << row.Result;
+                QTest::addRow("%s %s", edit, row.Name) << edit << row.Key << row.Text << row.Result << row.Modifiers;
         }
     }
 
@@ -334,11 +342,12 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, text);
         QFETCH(QString, result);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         Open(CarsPath);
         QLineEdit* target = Edit(edit.toLatin1().constData());
         target->setText("12");
         target->setCursorPosition(2);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(target, &press);
         QCOMPARE(target->text(), result);
     }
@@ -353,6 +362,76 @@ private slots:
         QTest::keyClick(edit, Qt::Key_End);
         QTest::keyClick(edit, Qt::Key_5);
         QCOMPARE(edit->text(), QStringLiteral("25"));
+    }
+
+    // Ctrl+A, C, V, X and Z select, copy, paste, cut and undo, with the
+    // text such a key carries on X11 and Windows (a control character) and
+    // the one QTest gives it (the letter).
+    void EditingKeys_data() {
+        QTest::addColumn<bool>("control");
+        QTest::newRow("control character") << true;
+        QTest::newRow("letter") << false;
+    }
+
+    void EditingKeys() {
+        QFETCH(bool, control);
+        const auto press = [control](QLineEdit* edit, char letter) {
+            const auto key = static_cast<Qt::Key>(Qt::Key_A + (letter - 'a'));
+            const QChar text = control ? QChar(letter - 'a' + 1) : QChar(letter);
+            QTest::sendKeyEvent(QTest::Click, edit, key, QString(text), Qt::ControlModifier);
+        };
+        Open(CarsPath);
+        QLineEdit* weight = Edit("EditWeight");
+        QLineEdit* hitPoints = Edit("EditHitPoints");
+        QApplication::clipboard()->clear();
+        weight->setText("1234");
+        hitPoints->setText("77");
+
+        press(weight, 'a');
+        QCOMPARE(weight->selectedText(), QStringLiteral("1234"));
+        press(weight, 'c');
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1234"));
+        press(hitPoints, 'a');
+        press(hitPoints, 'v');
+        QCOMPARE(hitPoints->text(), QStringLiteral("1234"));
+        press(hitPoints, 'z');
+        QCOMPARE(hitPoints->text(), QStringLiteral("77"));
+        press(hitPoints, 'a');
+        press(hitPoints, 'x');
+        QCOMPARE(hitPoints->text(), QString());
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("77"));
+        QCOMPARE(weight->text(), QStringLiteral("1234"));
+    }
+
+    // Tab into an edit selects its text and scrolls to its end; Tab out of
+    // it shows the text from its first character again.
+    void ALeftEditShowsItsTextFromTheStart() {
+        Cars.SetFloat(0, 48, 1.234568e7f);
+        Cars.Save(CarsPath);
+        Open(CarsPath);
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form));
+        QLineEdit* wide = Edit("EditMaxSpeedKMH");
+        QCOMPARE(wide->text(), QStringLiteral("1.234568E7"));
+        // The edit scrolls as it paints.
+        const auto cursorLeft = [wide] {
+            wide->repaint();
+            return wide->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        };
+
+        wide->setFocus(Qt::TabFocusReason);
+        QCOMPARE(wide->cursorPosition(), wide->text().size());
+        QVERIFY(cursorLeft() > wide->width() / 2);
+        QTest::keyClick(wide, Qt::Key_Tab);
+        QVERIFY(!wide->hasFocus());
+        QCOMPARE(wide->cursorPosition(), 0);
+        QVERIFY(cursorLeft() < 8);
+
+        // Its own context menu keeps the selection that Copy acts on.
+        wide->setFocus(Qt::TabFocusReason);
+        QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(wide, &toMenu);
+        QCOMPARE(wide->selectedText(), wide->text());
     }
 
     // The limit is the edit's maximum length, or the length of a longer text

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Measures the peak memory of `ombrelux-cli import` of hostile tunes (every car
+# unknown) of growing size, against the size of the document and against the
+# import of a tune of one unknown car (bench/README.md).
+#
+#   bench/tune-memory.sh [BUILD_DIR] [MAX_MIB]
+#
+# BUILD_DIR (default build/release) is configured as the release preset is
+# when it holds no build yet; a debug or sanitizer build is refused. The
+# documents are of 16, 64 and 256 MiB (the largest tune import reads), those
+# above MAX_MIB (default 256) left out.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build/release}
+max_mib=${2:-256}
+# The peak may be this many times the document, and this much besides.
+times=8
+extra_mib=64
+# The refusal names ten cars and counts the others: a few KiB at most.
+message_limit=4096
+
+case "$max_mib" in '' | *[!0-9]*) echo "MAX_MIB must be a number of MiB, not $max_mib" >&2; exit 2 ;; esac
+
+tools/install-deps.sh time
+. bench/release-build.sh
+BuildOptimised "$build" ombrelux-cli ombrelux-bench-file
+cli=$build/src/cli/ombrelux-cli
+make_file=$build/bench/ombrelux-bench-file
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$make_file" 10 0 "$work/cars.bin"
+
+# Writes a tune of unknown cars to $3, as large as fits in $2 bytes:
+#   json     {"name": "ghost-0000001", "fields": {}}, a line of 41 bytes a car
+#   smallest {"name":"a0Zb","fields":{}}, the fewest bytes a JSON car can
+#            take with names unique among millions (28)
+#   csv      the header export writes and a row of empty cells a car (41)
+make_tune() {
+  local shape=$1 size=$2 out=$3
+  awk -v shape="$shape" -v size="$size" 'BEGIN {
+    digits = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    if (shape == "csv") {
+      head = "name,Weight,HitPoints,TurnRadius,Wheelbase,DownForceFront,DownForceRear,PushFactor1,PushFactor2,FinalDriveRatio,Gears,GearFactor,GearSpeedFactor,ShiftDelayTicks,MaxPower,MaxSpeedKMH,RedLineRPM,MaxRPM,IdleRPM,PowerBandPeakRPM,PowerBandKwhi,PowerBandKwlo,PowerBandRPMlo,PowerBandRPMhi,SpeedModifier,RWDonoff,FWDonoff\r\n"
+      tail = ""; row = 41
+    } else {
+      head = "{\"format\": \"ombrelux-tune\", \"version\": 1, \"cars\": [\n"
+      tail = "]}\n"; row = shape == "json" ? 41 : 28
+    }
+    printf "%s", head
+    cars = int((size - length(head) - length(tail)) / row)
+    for (i = 0; i < cars; i++) {
+      sep = i + 1 < cars ? "," : ""
+      if (shape == "json") {
+        printf "{\"name\": \"ghost-%07d\", \"fields\": {}}%s\n", i, sep
+      } else if (shape == "smallest") {
+        n = i; name = ""
+        for (d = 0; d < 4; d++) { name = substr(digits, n % 62 + 1, 1) name; n = int(n / 62) }
+        printf "{\"name\":\"%s\",\"fields\":{}}%s", name, sep
+      } else {
+        printf "ghost-%07d,,,,,,,,,,,,,,,,,,,,,,,,,,\r\n", i
+      }
+    }
+    printf "%s", tail
+  }' >"$out"
+}
+
+# Imports $1 and prints its peak resident memory in KiB; checks that the
+# import was refused with one short line.
+peak_kib() {
+  local tune=$1 status=0
+  /usr/bin/time -v "$cli" import "$work/cars.bin" "$tune" 2>"$work/err" >/dev/null || status=$?
+  local message
+  message=$(grep -v '^\s' "$work/err" | grep -v '^Command' || true)
+  if [ "$status" -ne 2 ] || [ "$(printf '%s\n' "$message" | wc -l)" -ne 1 ] || [ ${#message} -gt "$message_limit" ]; then
+    echo "the import of $tune was not refused with one short line (status $status):" >&2
+    head -c 1000 "$work/err" >&2
+    exit 2
+  fi
+  sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$work/err"
+}
+
+make_tune json 200 "$work/one.json"
+baseline=$(peak_kib "$work/one.json")
+printf 'peak memory of import, hostile tunes of unknown cars (bound: x%s of the document + %s MiB)\n' "$times" "$extra_mib"
+awk -v kib="$baseline" 'BEGIN { printf "  one unknown car: %.1f MiB\n", kib / 1024 }'
+
+verdict=0
+for mib in 16 64 256; do
+  [ "$mib" -le "$max_mib" ] || continue
+  for shape in json smallest csv; do
+    tune=$work/tune.$shape
+    make_tune "$shape" $((mib * 1024 * 1024)) "$tune"
+    size=$(stat -c %s "$tune")
+    kib=$(peak_kib "$tune")
+    rm -f "$tune"
+    awk -v shape="$shape" -v size="$size" -v kib="$kib" -v base="$baseline" -v times="$times" -v extra="$extra_mib" 'BEGIN {
+      mib = size / 1048576; peak = kib / 1024; bound = times * mib + extra
+      printf "  %-8s %6.1f MiB: peak %7.1f MiB, x%.2f of the document, x%.2f above one car; %s %.0f MiB\n",
+        shape, mib, peak, peak / mib, (peak - base / 1024) / mib, peak <= bound ? "within" : "ABOVE", bound
+      exit (peak <= bound ? 0 : 1)
+    }' || verdict=1
+  done
+done
+if [ "$verdict" -eq 0 ]; then echo "every peak within the bound"; else echo "a peak ABOVE the bound"; fi
+exit "$verdict"
