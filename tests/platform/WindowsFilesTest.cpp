@@ -128,9 +128,11 @@ TEST_F(WindowsFilesTest, AReadOnlyBackupIsKeptAndNothingWritten) {
 }
 
 TEST_F(WindowsFilesTest, AFileHeldWithoutWriteSharingIsNotWritten) {
+    WriteFileBytes(BackupPath, {7, 7});
     const HANDLE other = CreateFileW(WideText(Path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    Dialogs.Answers = {true};
     const bool saved = Editor.SaveCommand(1, Form).Saved;
     const std::string reason = SystemFileSystem().LastError();
     CloseHandle(other);
@@ -141,6 +143,7 @@ TEST_F(WindowsFilesTest, AFileHeldWithoutWriteSharingIsNotWritten) {
     EXPECT_FALSE(reason.empty());
     EXPECT_NE(reason, "Permission denied") << "a file in use is told apart from one that may not be written";
     EXPECT_EQ(ReadFileBytes(Path), Before);
+    EXPECT_EQ(ReadFileBytes(BackupPath), (Bytes{7, 7})) << "a refused write replaced the backup";
     EXPECT_EQ(Editor.Records()[1].FloatAt(44), 1234.7f);
 
     // Once the other program lets go, the same save goes through.
@@ -148,18 +151,25 @@ TEST_F(WindowsFilesTest, AFileHeldWithoutWriteSharingIsNotWritten) {
     EXPECT_EQ(ReadFileBytes(Path), After);
 }
 
-TEST_F(WindowsFilesTest, AReadOnlyVehicleFileIsNotWrittenAndItsBackupIsReadOnly) {
+// A write that cannot happen makes no backup: the earlier one stays as it
+// was, and no read-only copy of the vehicle file takes its place.
+TEST_F(WindowsFilesTest, AReadOnlyVehicleFileIsNotWrittenAndTheEarlierBackupKept) {
+    WriteFileBytes(BackupPath, {7, 7});
     ASSERT_TRUE(SetFileAttributesW(WideText(Path).c_str(), FILE_ATTRIBUTE_READONLY));
     Dialogs.Answers = {true};
     const bool saved = Editor.SaveCommand(1, Form).Saved;
     const std::string reason = SystemFileSystem().LastError();
+    Dialogs.Answers = {true};
+    const bool copied = Editor.CopyRecord(0, 1);
     SetFileAttributesW(WideText(Path).c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_FALSE(saved);
+    EXPECT_FALSE(copied);
     EXPECT_EQ(Dialogs.Shown.back(), "unable to open file for writing " + Path);
     EXPECT_EQ(reason, "Permission denied");
     EXPECT_EQ(ReadFileBytes(Path), Before);
-    EXPECT_EQ(ReadFileBytes(BackupPath), Before);
-    EXPECT_NE(GetFileAttributesW(WideText(BackupPath).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(ReadFileBytes(BackupPath), (Bytes{7, 7}));
+    EXPECT_EQ(GetFileAttributesW(WideText(BackupPath).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(NamesInFolder(), (std::set<std::string>{"cars.bin", "cars.bak"}));
 }
 
 TEST(WideTextTest, Utf8AndUtf16CarryTheSameCharacters) {
