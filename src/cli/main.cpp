@@ -3,8 +3,10 @@
 #include "cli/Cli.h"
 #include "cli/StandardInput.h"
 #include "platform/CommandLine.h"
+#include "platform/FileSystem.h"
 
 int main(int argc, char** argv) {
+    ombrelux::ReserveClosedStandardStreams();
     ombrelux::UseBinaryStandardStreams();
     ombrelux::TStandardInputBuffer input;
     std::istream in(&input);

@@ -811,7 +811,35 @@ bool WriteAndClose(TFile& stream, std::string_view data) {
 
 }  // namespace
 
+namespace {
+
+// Which of the standard streams were closed when the program started.
+bool ClosedAtStart[3] = {false, false, false};
+
+}  // namespace
+
+void ReserveClosedStandardStreams() {
+#ifndef _WIN32
+    for (int descriptor = 0; descriptor < 3; ++descriptor) {
+        if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        // The null device opened the other way round: a read of the stand-in
+        // for the input, or a write of that for the output, fails with EBADF.
+        const int standIn = ::open("/dev/null", descriptor == 0 ? O_WRONLY : O_RDONLY);
+        if (standIn < 0) continue;
+        if (standIn != descriptor) {
+            ::dup2(standIn, descriptor);
+            ::close(standIn);
+        }
+        ClosedAtStart[descriptor] = true;
+    }
+#endif
+}
+
 std::unique_ptr<TFile> OpenOwnStream(TFileSystem& files, int descriptor) {
+    if (descriptor >= 0 && descriptor < 3 && ClosedAtStart[descriptor]) {
+        files.SetLastError(SystemReason(EBADF));
+        return nullptr;
+    }
 #ifdef _WIN32
     constexpr DWORD kStandardHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     const HANDLE own = descriptor >= 0 && descriptor < 3 ? GetStdHandle(kStandardHandles[descriptor]) : nullptr;

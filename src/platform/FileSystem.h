@@ -99,6 +99,12 @@ enum class TCopyOutcome {
 // no regular file, or that its owner may not write, is kept and the copy fails.
 TCopyOutcome CopyFileReplacing(TFileSystem& files, const std::string& source, const std::string& target);
 
+// Standard input, output and errors that the program was started without
+// get a stand-in that fails every read and write as a closed one does ("Bad
+// file descriptor"), so that the vehicle file or a backup opened later cannot
+// take their numbers and receive the program's output. Called first in main.
+void ReserveClosedStandardStreams();
+
 // The program's own open stream `descriptor` (0 the standard input, 1 the
 // output, 2 the errors; on Linux any descriptor it holds) as the shell opened
 // it: read and written at the stream's position, appended to when opened so,

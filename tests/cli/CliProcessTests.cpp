@@ -223,6 +223,29 @@ TEST_F(CliProcessTest, ValuesWrittenWithoutAReportAreNotTakenForNothing) {
     EXPECT_NE(ReadFileBytes(Path), before);
 }
 
+// Started with its output closed, the tool would hand the output's number to
+// the next file it opens: the vehicle file, open while the report of a long
+// import is printed. The report must fail, never land in the file.
+TEST_F(CliProcessTest, AClosedOutputNeverWritesIntoTheVehicleFile) {
+    TVehicleFileBuilder many;
+    std::string tune = "name,Weight,Gears,MaxRPM\r\n";
+    for (int car = 0; car < 400; ++car) {
+        const std::string name = "car" + std::to_string(car);
+        many.AddCar(name);
+        tune += name + ",1300,5,7000\r\n";
+    }
+    many.Save(Path);
+    std::ofstream(Dir.File("tune.csv"), std::ios::binary) << tune;
+    const auto run = RunShell(Dir, "\"$CLI\" import \"$FILE\" '" + Dir.File("tune.csv") + "' >&-", Path);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "ombrelux-cli: values were written to " + Path + ", but the report could not be printed\n");
+
+    TVehicleFileBuilder imported = many;
+    for (int car = 0; car < 400; ++car)
+        imported.SetFloat(car, 44, 1300.0f).SetFloat(car, 120, 5.0f).SetFloat(car, 60, 7000.0f);
+    EXPECT_EQ(ReadFileBytes(Path), imported.Bytes()) << "the file holds the import and nothing else";
+}
+
 // File permissions bind only a user other than root.
 class CliUnprivilegedTest : public CliProcessTest {
 protected:
