@@ -36,14 +36,14 @@ QString ErrorDisplayText(const QString& message) {
 }
 
 void ShowException(const std::exception_ptr& error) {
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(ApplicationTitle), ErrorDisplayText(ExceptionMessage(error)),
+    QMessageBox box(QMessageBox::Critical, Text(ApplicationTitle), ErrorDisplayText(ExceptionMessage(error)),
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 void ShowPlainMessage(QWidget* parent, const QString& text) {
-    TMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), text, QMessageBox::Ok, parent);
+    TMessageBox box(QMessageBox::NoIcon, Text(ApplicationTitle), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -172,7 +172,7 @@ QIcon ApplicationIcon() {
 QIcon WindowIcon() { return QIcon::fromTheme(QString::fromUtf8(ApplicationId), ApplicationIcon()); }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QString::fromUtf8(ApplicationTitle));
+    setApplicationName(Text(ApplicationTitle));
     // The desktop entry's name: a Wayland compositor and the task bar find
     // the entry, and with it the icon, by this id.
     setDesktopFileName(QString::fromUtf8(ApplicationId));

@@ -7,13 +7,15 @@
 #include <QString>
 
 #include <exception>
+#include <string_view>
 #include <utility>
+
+#include "form/FormTexts.h"
 
 namespace ombrelux {
 
-// The application title: the caption of every message box the program shows
-// without a caption of its own.
-inline constexpr const char* ApplicationTitle = "Ombrelux";
+// A UTF-8 text of the windows (FormTexts) as Qt holds it.
+inline QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 // The message of a caught exception: that of an ombrelux::Exception or any
 // other std::exception, UTF-8; empty for anything else that was thrown.

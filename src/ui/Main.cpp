@@ -27,10 +27,11 @@
 #include <vector>
 
 #include "data/FieldCaptions.h"
+#include "form/FieldLayout.h"
+#include "form/FormTexts.h"
 #include "ui/About.h"
 #include "ui/Application.h"
 #include "ui/Copy.h"
-#include "ui/FieldLayout.h"
 #include "ui/FormFont.h"
 
 namespace ombrelux {
@@ -38,8 +39,6 @@ namespace ombrelux {
 TMainForm* MainForm = nullptr;
 
 namespace {
-
-QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 // A chosen file's name as the core takes it: UTF-8 on Windows, whose wide
 // file calls the core makes; on other systems the bytes of the name on the
@@ -205,7 +204,7 @@ void TMainForm::CreateValueGroup() {
         edit->setObjectName(Text(row.EditName));
         edit->setGeometry(Place(row.Edit));
         edit->setMaxLength(row.MaxLength);
-        edit->setToolTip(Text(row.EditHint));
+        edit->setToolTip(Text(ValueEditHints[field]));
         edit->installEventFilter(this);
         // Text composed by an input method would arrive without key events and
         // pass the key filter by; these edits take plain keys only.
@@ -216,7 +215,7 @@ void TMainForm::CreateValueGroup() {
         label->setObjectName(Text(row.LabelName));
         label->setFont(labelFont);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        label->setToolTip(Text(row.LabelHint));
+        label->setToolTip(Text(ValueLabelHints[field]));
         label->setBuddy(edit);
         QRect place = Place(row.Label);
         // A wider font than the one the places were drawn for may need more
@@ -232,7 +231,7 @@ void TMainForm::CreateValueGroup() {
         auto* box = new TCaptionLeftCheckBox(Text(FieldCaption(field)), GroupBox1);
         box->setObjectName(Text(flag.CheckBoxName));
         box->setFont(labelFont);
-        box->setToolTip(Text(flag.Hint));
+        box->setToolTip(Text(FlagHints[static_cast<std::size_t>(field - ValueFieldCount)]));
         box->setGeometry(Place(flag.Place));
         return box;
     };
@@ -323,11 +322,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto& key = *static_cast<QKeyEvent*>(event);
         if (edit != Edits.end() && TypesCharacters(key)) {
-            const bool decimal = ValueFieldLayouts[edit - Edits.begin()].KeyFilter == TKeyFilter::Decimal;
-            for (const char32_t character : key.text().toUcs4()) {
-                const bool accepted = decimal ? EditDecimalKeyPress(character) : EditNumberKeyPress(character);
-                if (!accepted) return true;
-            }
+            for (const char32_t character : key.text().toUcs4())
+                if (!ValueKeyAccepted(character)) return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);

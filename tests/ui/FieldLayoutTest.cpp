@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/FieldCatalogue.h"
-#include "ui/FieldLayout.h"
+#include "form/FieldLayout.h"
 
 using namespace ombrelux;
 
@@ -14,16 +14,7 @@ class FieldLayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void ClassesAndFiltersAgree() {
-        int decimals = 0;
-        for (int field = 0; field < ValueFieldCount; ++field) {
-            const TValueField& value = ValueFields[static_cast<std::size_t>(field)];
-            const TValueFieldLayout& row = ValueFieldLayouts[static_cast<std::size_t>(field)];
-            QVERIFY2((value.Class == TFieldClass::Decimal) == (row.KeyFilter == TKeyFilter::Decimal),
-                     std::string(value.Name).c_str());
-            decimals += value.Class == TFieldClass::Decimal;
-        }
-        QCOMPARE(decimals, 4);
+    void MaxLengths() {
         QCOMPARE(ValueFieldLayouts[0].MaxLength, 5);
         QCOMPARE(ValueFieldLayouts[1].MaxLength, 4);
     }

@@ -28,7 +28,8 @@
 #include "data/FieldCaptions.h"
 #include "ui/About.h"
 #include "ui/Copy.h"
-#include "ui/FieldLayout.h"
+#include "form/FieldLayout.h"
+#include "form/FormTexts.h"
 #include "ui/UiTestSupport.h"
 
 using namespace ombrelux;
@@ -136,10 +137,10 @@ private slots:
             QCOMPARE(edit->parentWidget(), Form->GroupBox1);
             QCOMPARE(edit->geometry(), QRect(row.Edit.Left, row.Edit.Top, row.Edit.Width, row.Edit.Height));
             QCOMPARE(edit->maxLength(), row.MaxLength);
-            QCOMPARE(edit->toolTip().toStdString(), std::string(row.EditHint));
+            QCOMPARE(edit->toolTip().toStdString(), std::string(ValueEditHints[static_cast<std::size_t>(field)]));
             QCOMPARE(label->objectName().toStdString(), std::string(row.LabelName));
             QCOMPARE(label->text().toStdString(), std::string(FieldCaption(field)));
-            QCOMPARE(label->toolTip().toStdString(), std::string(row.LabelHint));
+            QCOMPARE(label->toolTip().toStdString(), std::string(ValueLabelHints[static_cast<std::size_t>(field)]));
             QCOMPARE(label->buddy(), edit);
             QVERIFY(label->font().bold());
             QCOMPARE(label->pos(), QPoint(row.Label.Left, row.Label.Top));
@@ -152,7 +153,7 @@ private slots:
             const QCheckBox* box = flag == RWDFlag ? Form->CheckBoxRWDonoff : Form->CheckBoxFWDonoff;
             QCOMPARE(box->objectName().toStdString(), std::string(row.CheckBoxName));
             QCOMPARE(box->text().toStdString(), std::string(FieldCaption(ValueFieldCount + flag)));
-            QCOMPARE(box->toolTip().toStdString(), std::string(row.Hint));
+            QCOMPARE(box->toolTip().toStdString(), std::string(FlagHints[static_cast<std::size_t>(flag)]));
             QCOMPARE(box->geometry(), QRect(row.Place.Left, row.Place.Top, row.Place.Width, row.Place.Height));
             QVERIFY(box->font().bold());
         }
