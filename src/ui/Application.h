@@ -16,7 +16,9 @@
 namespace ombrelux {
 
 // A UTF-8 text of the windows (FormTexts) as Qt holds it.
-inline QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+inline QString Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 // A place of the windows' layout (FormLayout).
 inline QRect Place(const TRectPx& rect) { return {rect.Left, rect.Top, rect.Width, rect.Height}; }
 
