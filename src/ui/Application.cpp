@@ -12,38 +12,24 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/Exception.h"
+#include "form/EditorForm.h"
 
 namespace ombrelux {
 
 TApplication* Application = nullptr;
 
-QString ExceptionMessage(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception& e) {
-        return QString::fromStdString(e.Message());
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
-}
-
-QString ErrorDisplayText(const QString& message) {
-    if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
-    return message;
-}
-
-void ShowException(const std::exception_ptr& error) {
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(ApplicationTitle), ErrorDisplayText(ExceptionMessage(error)),
-                    QMessageBox::Ok, QApplication::activeWindow());
+void ShowErrorDisplay(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, Text(ApplicationTitle), text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
+void ShowException(const std::exception_ptr& error) {
+    ShowErrorDisplay(QString::fromStdString(ErrorDisplayText(ErrorMessage(error))));
+}
+
 void ShowPlainMessage(QWidget* parent, const QString& text) {
-    TMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), text, QMessageBox::Ok, parent);
+    TMessageBox box(QMessageBox::NoIcon, Text(ApplicationTitle), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -172,7 +158,7 @@ QIcon ApplicationIcon() {
 QIcon WindowIcon() { return QIcon::fromTheme(QString::fromUtf8(ApplicationId), ApplicationIcon()); }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QString::fromUtf8(ApplicationTitle));
+    setApplicationName(Text(ApplicationTitle));
     // The desktop entry's name: a Wayland compositor and the task bar find
     // the entry, and with it the icon, by this id.
     setDesktopFileName(QString::fromUtf8(ApplicationId));

@@ -4,36 +4,27 @@
 #include <string_view>
 
 #include "data/FieldCatalogue.h"
+#include "form/FormLayout.h"
 
 namespace ombrelux {
 
-// Which key handler of the window an edit is bound to.
-enum class TKeyFilter { Number, Decimal };  // EditNumberKeyPress, EditDecimalKeyPress
-
-struct TRectPx {
-    int Left, Top, Width, Height;
-};
-
 // How one of the 24 values is shown: its edit and the label beside it. Rows
-// are in field order, as ValueFields; texts are UTF-8, places are pixels
-// inside the value group box.
+// are in field order, as ValueFields; places are 96-dpi pixels inside the
+// value group box. The caption is FieldCaption of the field, the hints are
+// ValueEditHints and ValueLabelHints (FormTexts).
 struct TValueFieldLayout {
     std::string_view EditName;
     int MaxLength;
-    TKeyFilter KeyFilter;
-    std::string_view EditHint;
-    std::string_view LabelName;  // its caption is FieldCaption of the field
-    std::string_view LabelHint;
+    std::string_view LabelName;
     TRectPx Label;  // height 21
     TRectPx Edit;   // 42 x 21
     int EditTabOrder;
 };
 
 // How one of the 2 drive flags is shown: a check box. Rows are in the order
-// of FlagFields.
+// of FlagFields; the caption is FieldCaption of the flag, the hint FlagHints.
 struct TFlagFieldLayout {
-    std::string_view CheckBoxName;  // its caption is FieldCaption of the flag
-    std::string_view Hint;
+    std::string_view CheckBoxName;
     TRectPx Place;
     int TabOrder;
 };

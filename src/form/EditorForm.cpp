@@ -1,0 +1,190 @@
+#include "form/EditorForm.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "data/FieldCatalogue.h"
+#include "form/FieldLayout.h"
+#include "form/FormTexts.h"
+#include "platform/Exception.h"
+
+namespace ombrelux {
+
+bool ValueKeyAccepted(char32_t key, char decimalSeparator) {
+    constexpr char32_t Backspace = 8;
+    const bool digit = key >= U'0' && key <= U'9';
+    return digit || key == U'.' || key == Backspace || key == static_cast<unsigned char>(decimalSeparator);
+}
+
+int FieldMaxLength(int field, const std::string& text) {
+    int units = 0;
+    for (const char byte : text) {
+        const auto code = static_cast<unsigned char>(byte);
+        // A lead byte starts a character; one of four bytes lies beyond the
+        // 16-bit range and takes two units.
+        if ((code & 0xC0) != 0x80) units += code >= 0xF0 ? 2 : 1;
+    }
+    return std::max(ValueFieldLayouts[static_cast<std::size_t>(field)].MaxLength, units);
+}
+
+std::vector<TMainControl> MainTabOrder() {
+    std::vector<std::pair<int, int>> group;  // tab order, field
+    for (int field = 0; field < ValueFieldCount; ++field)
+        group.emplace_back(ValueFieldLayouts[static_cast<std::size_t>(field)].EditTabOrder, field);
+    group.emplace_back(FlagFieldLayouts[RWDFlag].TabOrder, RWDField);
+    group.emplace_back(FlagFieldLayouts[FWDFlag].TabOrder, FWDField);
+    std::sort(group.begin(), group.end());
+
+    std::vector<TMainControl> order{{TControlKind::CarList}, {TControlKind::SaveButton}, {TControlKind::CopyButton}};
+    for (const auto& entry : group) order.push_back({TControlKind::Field, entry.second});
+    return order;
+}
+
+std::string ErrorDisplayText(const std::string& message) {
+    // The last byte of a character of several bytes is above 0x7F, as is
+    // the character's code.
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
+    return message;
+}
+
+std::string ErrorMessage(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return {};
+    }
+}
+
+TEditorForm::TEditorForm(TEditorView& view, char decimalSeparator, TFileSystem& files)
+    : View(view), Model(*this, files) {
+    Model.DecimalSeparator = decimalSeparator;
+    View.SetCarList({});
+    DisableEditing();
+}
+
+template <typename Handler>
+void TEditorForm::Handled(Handler handler) {
+    try {
+        handler();
+    } catch (...) {
+        View.ShowError(ErrorDisplayText(ErrorMessage(std::current_exception())));
+    }
+}
+
+void TEditorForm::OpenMenuClick() {
+    Handled([this] {
+        const std::optional<std::string> path = View.AskFileName();
+        if (!path) return;
+        Car = -1;
+        View.SetCarList({});
+        Model.OpenFile(*path);
+        ShowLoadedRecords();
+    });
+}
+
+void TEditorForm::ExitMenuClick() {
+    Handled([this] { View.Close(); });
+}
+
+void TEditorForm::AboutMenuClick() {
+    Handled([this] { View.ShowAbout(); });
+}
+
+void TEditorForm::CarNameBoxClick(int index) {
+    Handled([this, index] {
+        if (!Model.IsValidIndex(index)) return;
+        Car = index;
+        ShowRecord(index);
+    });
+}
+
+void TEditorForm::SaveButtonClick() {
+    Handled([this] {
+        if (Model.IsValidIndex(Car)) Model.SaveCommand(Car, FormContents());
+    });
+}
+
+void TEditorForm::CopyButtonClick() {
+    Handled([this] {
+        const TCopyChoiceCheck check = [this](const TCopyChoice& choice) { return CopyChoiceAccepted(choice); };
+        const std::optional<TCopyChoice> choice = View.AskCopyCars(Model.ListTexts(), check);
+        if (!choice || !Model.IsValidIndex(choice->Source) || !Model.IsValidIndex(choice->Destination)) return;
+        Model.CopyRecord(choice->Source, choice->Destination);
+        LoadFile(Model.FileName);
+    });
+}
+
+bool TEditorForm::CopyChoiceAccepted(const TCopyChoice& choice) {
+    bool accepted = false;
+    Handled([this, &choice, &accepted] {
+        if (choice.Source == choice.Destination) {
+            View.ShowMessage(std::string(CopyFormTexts.SameCarMessage));
+            return;
+        }
+        accepted = true;
+    });
+    return accepted;
+}
+
+bool TEditorForm::EditKeyPress(char32_t key) const { return ValueKeyAccepted(key, Model.DecimalSeparator); }
+
+void TEditorForm::LoadFile(const std::string& path) {
+    Car = -1;
+    View.SetCarList({});
+    Model.LoadFile(path);
+    ShowLoadedRecords();
+}
+
+void TEditorForm::ShowLoadedRecords() {
+    View.SetCarList(Model.ListTexts());
+    if (Model.RecordCount() > 0) {
+        EnableEditing();
+        Car = 0;
+        View.SelectCar(0);
+        ShowRecord(0);
+    } else {
+        Car = -1;
+        DisableEditing();
+    }
+}
+
+void TEditorForm::ShowRecord(int index) { SetFormContents(Model.ShowRecord(index)); }
+
+int TEditorForm::RecordChanged() const {
+    return Model.IsValidIndex(Car) ? Model.RecordChanged(Car, FormContents()) : 0;
+}
+
+void TEditorForm::EnableEditing() { View.EnableEditing(true); }
+
+void TEditorForm::DisableEditing() {
+    View.EnableEditing(false);
+    SetFormContents({});
+}
+
+TFormContents TEditorForm::FormContents() const {
+    TFormContents contents;
+    for (int field = 0; field < ValueFieldCount; ++field)
+        contents.Texts[static_cast<std::size_t>(field)] = View.FieldText(field);
+    contents.RWDChecked = View.Checked(RWDField);
+    contents.FWDChecked = View.Checked(FWDField);
+    return contents;
+}
+
+void TEditorForm::SetFormContents(const TFormContents& contents) {
+    for (int field = 0; field < ValueFieldCount; ++field) {
+        const std::string& text = contents.Texts[static_cast<std::size_t>(field)];
+        View.SetFieldText(field, text, FieldMaxLength(field, text));
+    }
+    View.SetChecked(RWDField, contents.RWDChecked);
+    View.SetChecked(FWDField, contents.FWDChecked);
+}
+
+void TEditorForm::ShowMessage(TMessageKind, const std::string& text) { View.ShowMessage(text); }
+
+bool TEditorForm::AskYesNo(const std::string& question) { return View.AskYesNo(question); }
+
+}  // namespace ombrelux

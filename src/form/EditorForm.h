@@ -1,0 +1,101 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "edit/Editor.h"
+#include "edit/UserDialogs.h"
+#include "edit/ValueText.h"
+#include "form/EditorView.h"
+#include "platform/FileSystem.h"
+
+namespace ombrelux {
+
+// The typing rule of the value edits: digits, the full stop, backspace and
+// the locale's decimal separator are taken, any other character is ignored.
+// Integer and decimal values take the same characters; a value's class tells
+// only how it is shown.
+bool ValueKeyAccepted(char32_t key, char decimalSeparator);
+
+// The length limit of a value edit that shows `text`: the catalogue's limit,
+// or the length of the text when it is longer, so that a stored value is
+// shown whole and typing cannot make it longer than shown. Counted in UTF-16
+// code units, as both toolkits count.
+int FieldMaxLength(int field, const std::string& text);
+
+// The main window's focus order: the car list, Save, Copy, then the check
+// boxes and edits in the order of their layout rows' tab orders.
+std::vector<TMainControl> MainTabOrder();
+
+// The text of the error display: `message` with a full stop appended when it
+// is not empty and its last character's code is above that of the full stop
+// (0x2E), so "bad value" gets one while "Stop!" or "a." stay as they are.
+std::string ErrorDisplayText(const std::string& message);
+// The message of a caught exception: that of an ombrelux::Exception or any
+// other std::exception, UTF-8; empty for anything else that was thrown.
+std::string ErrorMessage(const std::exception_ptr& error);
+
+// The editor's window without its toolkit: owns the editor, the opened file
+// and the current car, and runs every command of the window through a
+// TEditorView. A face forwards its events to the handlers below; the editor
+// reaches the user through this object (TUserDialogs), which hands on to the
+// view. Every handler shows what escapes it in the view's error display, the
+// conversion error of a save included, and returns.
+class TEditorForm : public TUserDialogs {
+public:
+    // Puts the view into the state of no file: an empty car list, cleared
+    // fields, editing disabled.
+    TEditorForm(TEditorView& view, char decimalSeparator, TFileSystem& files = SystemFileSystem());
+    TEditorForm(const TEditorForm&) = delete;
+    TEditorForm& operator=(const TEditorForm&) = delete;
+
+    // Event handlers.
+    void OpenMenuClick();
+    void ExitMenuClick();
+    void AboutMenuClick();
+    // The user picked entry `index` of the car list; what was typed is dropped.
+    void CarNameBoxClick(int index);
+    void SaveButtonClick();
+    void CopyButtonClick();
+    // The copy dialog's confirmation: the same car on both sides (two empty
+    // lists included) is refused with a message.
+    bool CopyChoiceAccepted(const TCopyChoice& choice);
+    // A character typed into a value edit: true when it is taken.
+    bool EditKeyPress(char32_t key) const;
+
+    // Operations.
+    // Replaces the records by those of `path`, lists them and shows the first.
+    void LoadFile(const std::string& path);
+    void ShowRecord(int index);
+    // 1 when the view's fields differ from the current car's record, else 0.
+    int RecordChanged() const;
+    void EnableEditing();
+    // Disables editing and clears the fields: the state of no records.
+    void DisableEditing();
+    // The 24 edit texts and 2 check states the view holds.
+    TFormContents FormContents() const;
+    void SetFormContents(const TFormContents& contents);
+
+    const TEditor& Editor() const { return Model; }
+    // The car shown, a position in the car list; -1 when no records are held.
+    int CurrentCar() const { return Car; }
+    char DecimalSeparator() const { return Model.DecimalSeparator; }
+
+    // TUserDialogs: messages of either kind are plain messages.
+    void ShowMessage(TMessageKind kind, const std::string& text) override;
+    bool AskYesNo(const std::string& question) override;
+
+private:
+    // Fills the car list from the records and shows the first car, or
+    // disables editing when no records are held.
+    void ShowLoadedRecords();
+    template <typename Handler>
+    void Handled(Handler handler);
+
+    TEditorView& View;
+    TEditor Model;
+    int Car = -1;
+};
+
+}  // namespace ombrelux
