@@ -254,10 +254,10 @@ void TDialogWindow::ShowModal(HWND focus) {
     InModal = false;
 }
 
-std::optional<LRESULT> TDialogWindow::OnMessage(UINT message, WPARAM, LPARAM lParam) {
+std::optional<LRESULT> TDialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DPICHANGED) {
         const auto& suggested = *reinterpret_cast<const RECT*>(lParam);
-        ApplyDpi(WindowDpi(Handle));
+        ApplyDpi(LOWORD(wParam));
         SetWindowPos(Handle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                      suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;

@@ -28,6 +28,8 @@ public:
 
     int Dpi() const { return CurrentDpi; }
     int Scaled(int pixels) const { return MulDiv(pixels, CurrentDpi, 96); }
+    // The window's place on the screen, its frame included.
+    RECT WindowRect() const;
 
     // Shows the window over its owner (disabled meanwhile), gives `focus` the
     // focus and handles messages until EndModal; hides it then.
@@ -52,7 +54,6 @@ protected:
     // Puts the window, its frame included, centred on `area` (screen
     // pixels), its left and top edge kept on the screen.
     void CentreOn(const RECT& area);
-    RECT WindowRect() const;
     // The work area of the monitor that holds `window` (the primary one
     // without a window).
     static RECT WorkArea(HWND window);

@@ -42,7 +42,7 @@ TMainForm::TMainForm() {
     const auto& layout = MainFormLayout;
     // A tool window of fixed size, whose title bar has only the close box; it
     // has its own task-bar entry, as the program's one main window.
-    CreateForm(Wide(MainFormTexts.Caption), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
+    CreateForm(Wide(MainFormTexts.Caption), WS_POPUP | WS_CAPTION | WS_SYSMENU,
                WS_EX_TOOLWINDOW | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, nullptr, MainMenu, layout.Client.Width,
                layout.Client.Height);
     Hints = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
@@ -202,6 +202,14 @@ void TMainForm::EnableEditing(bool enabled) {
 }
 
 std::optional<std::string> TMainForm::AskFileName() {
+    // The core's file layer takes names as UTF-8 and opens them with the
+    // wide calls, as it does for the command-line tool.
+    const std::optional<std::wstring> name = ExecuteOpenDialog();
+    if (!name) return std::nullopt;
+    return Narrow(*name);
+}
+
+std::optional<std::wstring> TMainForm::ExecuteOpenDialog() {
     std::wstring filter;
     for (const TFileFilter& choice : OpenDialogFilters) {
         filter += Wide(choice.Name);
@@ -227,7 +235,7 @@ std::optional<std::string> TMainForm::AskFileName() {
     if (!GetOpenFileNameW(&dialog)) return std::nullopt;
     name.resize(name.find(L'\0'));
     OpenFileName = name;
-    return Narrow(name);
+    return name;
 }
 
 std::optional<TCopyChoice> TMainForm::AskCopyCars(const std::vector<std::string>& cars, const TCopyChoiceCheck& check) {

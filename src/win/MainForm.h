@@ -85,6 +85,10 @@ public:
     void Close() override;
 
 protected:
+    // The open dialog: the chosen name as Windows gives it (UTF-16), or
+    // nothing when it was cancelled. AskFileName hands it on as UTF-8.
+    virtual std::optional<std::wstring> ExecuteOpenDialog();
+
     std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
