@@ -148,7 +148,8 @@ TEST_F(WindowsFilesTest, AFileHeldWithoutWriteSharingIsNotWritten) {
     EXPECT_EQ(ReadFileBytes(Path), After);
 }
 
-TEST_F(WindowsFilesTest, AReadOnlyVehicleFileIsNotWrittenAndItsBackupIsReadOnly) {
+// The backup is asked for, but a write that cannot happen makes none.
+TEST_F(WindowsFilesTest, AReadOnlyVehicleFileIsNotWrittenAndGetsNoBackup) {
     ASSERT_TRUE(SetFileAttributesW(WideText(Path).c_str(), FILE_ATTRIBUTE_READONLY));
     Dialogs.Answers = {true};
     const bool saved = Editor.SaveCommand(1, Form).Saved;
@@ -158,8 +159,7 @@ TEST_F(WindowsFilesTest, AReadOnlyVehicleFileIsNotWrittenAndItsBackupIsReadOnly)
     EXPECT_EQ(Dialogs.Shown.back(), "unable to open file for writing " + Path);
     EXPECT_EQ(reason, "Permission denied");
     EXPECT_EQ(ReadFileBytes(Path), Before);
-    EXPECT_EQ(ReadFileBytes(BackupPath), Before);
-    EXPECT_NE(GetFileAttributesW(WideText(BackupPath).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(GetFileAttributesW(WideText(BackupPath).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(WideTextTest, Utf8AndUtf16CarryTheSameCharacters) {
