@@ -90,6 +90,7 @@ void TMainForm::CreateToolBar() {
                             left + layout.CarNameBox.Left, top + layout.CarNameBox.Top, layout.CarNameBox.Width,
                             DroppedListHeight);
     AddHint(CarNameBox, MainFormTexts.CarNameBoxHint);
+    SetWindowSubclass(CarNameBox, &CarListProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
     SaveButton = AddControl(WC_BUTTONW, Wide(MainFormTexts.SaveButton), BS_PUSHBUTTON | WS_TABSTOP, SaveButtonId,
                             left + layout.SaveButton.Left, top + layout.SaveButton.Top, layout.SaveButton.Width,
                             layout.SaveButton.Height);
@@ -317,6 +318,13 @@ LRESULT CALLBACK TMainForm::EditProcedure(HWND edit, UINT message, WPARAM wParam
         default: break;
     }
     return DefSubclassProc(edit, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TMainForm::CarListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                             DWORD_PTR) {
+    if (message == WM_MOUSEWHEEL && GetFocus() != list) return 0;
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(list, &CarListProcedure, id);
+    return DefSubclassProc(list, message, wParam, lParam);
 }
 
 }  // namespace ombrelux

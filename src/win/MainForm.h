@@ -101,6 +101,11 @@ private:
     // refuses does not reach the edit.
     static LRESULT CALLBACK EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                           DWORD_PTR form);
+    // The wheel picks a car only in the car list that has the focus: Windows
+    // sends the wheel to the window under the mouse, and a notch over the
+    // list while typing in an edit would drop the typed values.
+    static LRESULT CALLBACK CarListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                             DWORD_PTR form);
 
     TEditorForm* Form = nullptr;
     // The open dialog's file name, proposed again by the next showing; a

@@ -36,8 +36,23 @@ protected:
     void SetUp() override {
         ASSERT_NE(Owner.Handle, nullptr) << "no window: the tests need a display (tools/test-windows.sh)";
         Owner.Show();
+        // A dialog that does not take what was posted to it fails the test
+        // and is closed, rather than waiting for ever.
+        Guard = SetTimer(nullptr, 0, 20000, [](HWND, UINT, UINT_PTR, DWORD) {
+            ADD_FAILURE() << "a dialog was still open after 20 s";
+            EnumThreadWindows(
+                GetCurrentThreadId(),
+                [](HWND window, LPARAM) -> BOOL {
+                    if (IsWindowVisible(window) && IsWindowEnabled(window)) PostMessageW(window, WM_CLOSE, 0, 0);
+                    return TRUE;
+                },
+                0);
+        });
     }
+    void TearDown() override { KillTimer(nullptr, Guard); }
+
     TMainForm Owner;
+    UINT_PTR Guard = 0;
 };
 
 // What the user does in the backup question, and the answer it gives.

@@ -251,6 +251,21 @@ TEST_F(MainFormTest, ChoosingACarShowsItAndDropsWhatWasTyped) {
     EXPECT_EQ(ReadFileBytes(Path), Original);
 }
 
+TEST_F(MainFormTest, TheWheelPicksACarOnlyInTheCarListThatHasTheFocus) {
+    Open();
+    const auto notchDown = static_cast<WPARAM>(MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)));
+    SetFocus(Window->Edits[Weight]);
+    TypeOver(Window->Edits[Weight], L"999");
+    SendMessageW(Window->CarNameBox, WM_MOUSEWHEEL, notchDown, 0);
+    EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(Text(Weight), "999");
+
+    SetFocus(Window->CarNameBox);
+    SendMessageW(Window->CarNameBox, WM_MOUSEWHEEL, notchDown, 0);
+    EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(Text(Weight), "1250");
+}
+
 TEST_F(MainFormTest, ATextThatIsNoNumberStopsTheSaveAtItsRowInTheErrorDisplay) {
     Open();
     TypeOver(Window->Edits[Weight], L"1300");

@@ -18,12 +18,18 @@ start_display() {
   rm -f "$number_file"
   openbox >/dev/null 2>&1 &
   window_manager=$!
-  trap 'kill $window_manager $display_server 2>/dev/null || true' EXIT
-  # openbox is up when it has taken the root window's focus.
+  # Wine's processes of this prefix go before the server they draw on.
+  trap '"$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null; kill $window_manager $display_server 2>/dev/null || true' EXIT
+  # openbox is up when it has set its check window on the root window.
   for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      return 0
+    fi
+    kill -0 "$window_manager" 2>/dev/null || break
     sleep 0.1
   done
+  echo "openbox did not start on $DISPLAY" >&2
+  return 1
 }
 
 # wait_window TITLE: the id of the visible window whose title matches TITLE
