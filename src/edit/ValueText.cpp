@@ -31,14 +31,6 @@ std::string ValueText(TFieldClass fieldClass, float value, char decimalSeparator
     return IntToStr(TruncatedLow32(value));
 }
 
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-
-char32_t FilterKey(char32_t key, char32_t decimalSeparator) {
-    constexpr char32_t Backspace = 8;
-    if (IsDigit(key) || key == U'.' || key == Backspace || key == decimalSeparator) return key;
-    return U'\0';
-}
-
 TFormContents ShowRecord(const CarRecord& record, char decimalSeparator) {
     TFormContents form;
     for (std::size_t row = 0; row < ValueFields.size(); ++row) {

@@ -13,12 +13,6 @@ namespace ombrelux {
 // pattern: NaN shows "NAN", infinities "INF" / "-INF" in both classes.
 std::string ValueText(TFieldClass fieldClass, float value, char decimalSeparator);
 
-bool IsDigit(char32_t c);
-
-// The key filter of the value edits: digits, the full stop, backspace and the
-// given decimal separator pass; anything else becomes the null character.
-char32_t FilterKey(char32_t key, char32_t decimalSeparator = U'.');
-
 // What the form holds: the 24 edit texts in field order and the 2 check states.
 struct TFormContents {
     std::array<std::string, ValueFieldCount> Texts;

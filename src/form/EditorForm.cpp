@@ -167,7 +167,8 @@ void TEditorForm::DisableEditing() {
 
 TFormContents TEditorForm::FormContents() const {
     TFormContents contents;
-    for (int field = 0; field < ValueFieldCount; ++field) contents.Texts[static_cast<std::size_t>(field)] = View.FieldText(field);
+    for (int field = 0; field < ValueFieldCount; ++field)
+        contents.Texts[static_cast<std::size_t>(field)] = View.FieldText(field);
     contents.RWDChecked = View.Checked(RWDField);
     contents.FWDChecked = View.Checked(FWDField);
     return contents;

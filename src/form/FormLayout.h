@@ -30,7 +30,12 @@ struct TMainFormLayout {
 };
 
 inline constexpr TMainFormLayout MainFormLayout{
-    {490, 363}, {0, 0, 490, 25}, {0, 2, 200, 21}, {200, 2, 75, 22}, {275, 2, 75, 22}, {0, 25, 490, 338},
+    .Client = {490, 363},
+    .ToolBar = {0, 0, 490, 25},
+    .CarNameBox = {0, 2, 200, 21},
+    .SaveButton = {200, 2, 75, 22},
+    .CopyButton = {275, 2, 75, 22},
+    .GroupBox1 = {0, 25, 490, 338},
 };
 
 // The copy dialog: places in its client area. The labels may grow to the
@@ -41,7 +46,13 @@ struct TCopyFormLayout {
 };
 
 inline constexpr TCopyFormLayout CopyFormLayout{
-    {218, 130}, {8, 8, 32, 13}, {8, 48, 20, 13}, {8, 24, 200, 21}, {8, 64, 200, 21}, {27, 96, 75, 25}, {115, 96, 75, 25},
+    .Client = {218, 130},
+    .Label1 = {8, 8, 32, 13},
+    .Label2 = {8, 48, 20, 13},
+    .FromBox = {8, 24, 200, 21},
+    .ToBox = {8, 64, 200, 21},
+    .CopyButton = {27, 96, 75, 25},
+    .CancelButton = {115, 96, 75, 25},
 };
 
 // One of the about box's nine static texts, StaticText<Number>; its text is

@@ -78,9 +78,11 @@ constexpr auto LabelHintRows = std::to_array<std::string_view>({
     // Gears
     "Počet převodů do předu.",
     // GearFactor
-    "Tato hodnota určuje faktor ot./min do rychlosti.Nižší hodnota docílí rychlejší převod,a vyšší hodnota vezme delší.",
+    "Tato hodnota určuje faktor ot./min do rychlosti.Nižší hodnota docílí rychlejší převod,a vyšší hodnota vezme "
+    "delší.",
     // GearSpeedFactor
-    "Určuje délku hnacího ústrojí.Závisí na rychlosti a ot./min.Menší hodnota se blíží k uzavření stupňe převodovky,vyšší hodnota se blíží řadičce.",
+    "Určuje délku hnacího ústrojí.Závisí na rychlosti a ot./min.Menší hodnota se blíží k uzavření stupňe "
+    "převodovky,vyšší hodnota se blíží řadičce.",
     // ShiftDelayTicks
     "Číslo chodu na změnu hnacího ústrojí.Časový faktor.",
     // MaxPower

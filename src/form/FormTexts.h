@@ -31,17 +31,17 @@ struct TMainFormTexts {
 };
 
 inline constexpr TMainFormTexts MainFormTexts{
-    "Ombrelux CZ",
-    "Soubor",
-    "Otevřít",
-    "Ukončit",
-    "Pomoc",
-    "Info",
-    "Click Here to Select A Car Record",
-    "Ulož",
-    "Klikněte zde pro uložení současné nahrávky",
-    "Kopíruj",
-    "Klikněte zde pro zkopírování jedné nahrávky (záznamu) do další",
+    .Caption = "Ombrelux CZ",
+    .FileMenu = "Soubor",
+    .OpenMenu = "Otevřít",
+    .ExitMenu = "Ukončit",
+    .HelpMenu = "Pomoc",
+    .AboutMenu = "Info",
+    .CarNameBoxHint = "Click Here to Select A Car Record",
+    .SaveButton = "Ulož",
+    .SaveButtonHint = "Klikněte zde pro uložení současné nahrávky",
+    .CopyButton = "Kopíruj",
+    .CopyButtonHint = "Klikněte zde pro zkopírování jedné nahrávky (záznamu) do další",
 };
 
 // A choice of the open dialog's file type list: the name shown and the
@@ -63,7 +63,12 @@ struct TCopyFormTexts {
 };
 
 inline constexpr TCopyFormTexts CopyFormTexts{
-    "Zkopírovat hodnoty", "Z:", "Do:", "Kopíruj && Ulož", "Zrušit", "Can not copy information to the same car",
+    .Caption = "Zkopírovat hodnoty",
+    .Label1 = "Z:",
+    .Label2 = "Do:",
+    .CopyButton = "Kopíruj && Ulož",
+    .CancelButton = "Zrušit",
+    .SameCarMessage = "Can not copy information to the same car",
 };
 
 struct TAboutFormTexts {

@@ -26,7 +26,4 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// The about box, created second at start-up.
-extern TAboutForm* AboutForm;
-
 }  // namespace ombrelux

@@ -12,34 +12,20 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/Exception.h"
+#include "form/EditorForm.h"
 
 namespace ombrelux {
 
 TApplication* Application = nullptr;
 
-QString ExceptionMessage(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception& e) {
-        return QString::fromStdString(e.Message());
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
-}
-
-QString ErrorDisplayText(const QString& message) {
-    if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
-    return message;
+void ShowErrorDisplay(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, Text(ApplicationTitle), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void ShowException(const std::exception_ptr& error) {
-    QMessageBox box(QMessageBox::Critical, Text(ApplicationTitle), ErrorDisplayText(ExceptionMessage(error)),
-                    QMessageBox::Ok, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ShowErrorDisplay(QString::fromStdString(ErrorDisplayText(ErrorMessage(error))));
 }
 
 void ShowPlainMessage(QWidget* parent, const QString& text) {

@@ -10,24 +10,23 @@
 #include <string_view>
 #include <utility>
 
+#include "form/FormLayout.h"
 #include "form/FormTexts.h"
 
 namespace ombrelux {
 
 // A UTF-8 text of the windows (FormTexts) as Qt holds it.
-inline QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
-// The message of a caught exception: that of an ombrelux::Exception or any
-// other std::exception, UTF-8; empty for anything else that was thrown.
-QString ExceptionMessage(const std::exception_ptr& error);
-
-// The text of the error display: the message with a full stop appended when
-// it is not empty and its last character's code is above that of the full
-// stop (0x2E), so "bad value" gets one while "Stop!" or "a." stay as they are.
-QString ErrorDisplayText(const QString& message);
+inline QString Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+// A place of the windows' layout (FormLayout).
+inline QRect Place(const TRectPx& rect) { return {rect.Left, rect.Top, rect.Width, rect.Height}; }
 
 // The application error display: a modal box captioned "Ombrelux" with the
-// stop icon, the error's text and one OK button.
+// stop icon, `text` and one OK button.
+void ShowErrorDisplay(const QString& text);
+// The error display of a caught exception: its message by the full stop rule
+// (ErrorDisplayText).
 void ShowException(const std::exception_ptr& error);
 
 // A plain message: the text and an OK button, captioned "Ombrelux", in a

@@ -1,6 +1,5 @@
 #include "ui/Copy.h"
 
-#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -9,12 +8,12 @@
 
 #include <algorithm>
 
+#include "form/FormLayout.h"
+#include "form/FormTexts.h"
 #include "ui/Application.h"
 #include "ui/FormFont.h"
 
 namespace ombrelux {
-
-TCopyForm* CopyForm = nullptr;
 
 namespace {
 
@@ -50,19 +49,20 @@ QPushButton* MakeButton(const QString& name, const QString& caption, const QRect
 TCopyForm::TCopyForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("CopyForm"));
-    setWindowTitle(QStringLiteral("Zkopírovat hodnoty"));
+    setWindowTitle(Text(CopyFormTexts.Caption));
     setFont(FormFont());
-    setFixedSize(218, 130);
+    setFixedSize(CopyFormLayout.Client.Width, CopyFormLayout.Client.Height);
 
-    FromBox = MakeList(QStringLiteral("FromBox"), {8, 24, 200, 21}, this);
-    ToBox = MakeList(QStringLiteral("ToBox"), {8, 64, 200, 21}, this);
-    Label1 = MakeLabel(QStringLiteral("Z:"), {8, 8, 32, 13}, FromBox, this);
+    FromBox = MakeList(QStringLiteral("FromBox"), Place(CopyFormLayout.FromBox), this);
+    ToBox = MakeList(QStringLiteral("ToBox"), Place(CopyFormLayout.ToBox), this);
+    Label1 = MakeLabel(Text(CopyFormTexts.Label1), Place(CopyFormLayout.Label1), FromBox, this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = MakeLabel(QStringLiteral("Do:"), {8, 48, 20, 13}, ToBox, this);
+    Label2 = MakeLabel(Text(CopyFormTexts.Label2), Place(CopyFormLayout.Label2), ToBox, this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    // "&&" shows one ampersand and marks no access key.
-    CopyButton = MakeButton(QStringLiteral("CopyButton"), QStringLiteral("Kopíruj && Ulož"), {27, 96, 75, 25}, this);
-    CancelButton = MakeButton(QStringLiteral("CancelButton"), QStringLiteral("Zrušit"), {115, 96, 75, 25}, this);
+    CopyButton = MakeButton(QStringLiteral("CopyButton"), Text(CopyFormTexts.CopyButton),
+                            Place(CopyFormLayout.CopyButton), this);
+    CancelButton = MakeButton(QStringLiteral("CancelButton"), Text(CopyFormTexts.CancelButton),
+                              Place(CopyFormLayout.CancelButton), this);
 
     setTabOrder(FromBox, ToBox);
     setTabOrder(ToBox, CopyButton);
@@ -83,23 +83,18 @@ void TCopyForm::showEvent(QShowEvent* event) {
 
 void TCopyForm::FormActivate() {
     CopyConfirmed = false;
-    QStringList names;
-    if (CarNames != nullptr) {
-        for (int row = 0; row < CarNames->rowCount(); ++row) names.push_back(CarNames->index(row, 0).data().toString());
-    }
     FromBox->clear();
-    FromBox->addItems(names);
+    FromBox->addItems(CarNames);
     ToBox->clear();
-    ToBox->addItems(names);
-    FromBox->setCurrentIndex(names.isEmpty() ? -1 : 0);
-    ToBox->setCurrentIndex(names.isEmpty() ? -1 : 0);
+    ToBox->addItems(CarNames);
+    FromBox->setCurrentIndex(CarNames.isEmpty() ? -1 : 0);
+    ToBox->setCurrentIndex(CarNames.isEmpty() ? -1 : 0);
 }
 
+TCopyChoice TCopyForm::Choice() const { return {FromBox->currentIndex(), ToBox->currentIndex()}; }
+
 void TCopyForm::CopyButtonClick() {
-    if (FromBox->currentIndex() == ToBox->currentIndex()) {
-        ShowPlainMessage(this, QStringLiteral("Can not copy information to the same car"));
-        return;
-    }
+    if (Check && !Check(Choice())) return;
     CopyConfirmed = true;
     close();
 }

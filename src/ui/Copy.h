@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
-class QAbstractItemModel;
+#include "form/EditorView.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -10,9 +12,10 @@ class QPushButton;
 namespace ombrelux {
 
 // The copy dialog: the user picks the car whose record body is copied ("Z:")
-// and the car that receives it ("Do:"). It refuses the same car on both
-// sides and reports its outcome in CopyConfirmed; the caller reads that and
-// the two selected positions after the dialog has closed.
+// and the car that receives it ("Do:"). Each confirmation is put to Check,
+// which refuses the same car on both sides; the outcome is CopyConfirmed, and
+// the caller reads it and the two selected positions after the dialog has
+// closed.
 class TCopyForm : public QDialog {
     Q_OBJECT
 
@@ -26,11 +29,17 @@ public:
     QPushButton* CopyButton;
     QPushButton* CancelButton;
 
-    // The entry texts of the main window's car list (not owned), set by the
-    // caller before each showing.
-    const QAbstractItemModel* CarNames = nullptr;
-    // True when the user confirmed two different cars.
+    // The entry texts of the main window's car list, set by the caller
+    // before each showing.
+    QStringList CarNames;
+    // Asked on each Copy click; the dialog closes only when it accepts. No
+    // check accepts every pair.
+    TCopyChoiceCheck Check;
+    // True when the user confirmed a pair that Check accepted.
     bool CopyConfirmed = false;
+
+    // The selected positions of FromBox and ToBox; -1 for an empty list.
+    TCopyChoice Choice() const;
 
     // Each showing starts afresh: the flag cleared, both lists filled from
     // CarNames and set to their first entry.
@@ -42,8 +51,5 @@ protected:
     // Centred over the main window the first time, then where it was left.
     void showEvent(QShowEvent* event) override;
 };
-
-// The copy dialog, created third at start-up.
-extern TCopyForm* CopyForm;
 
 }  // namespace ombrelux

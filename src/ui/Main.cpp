@@ -29,14 +29,14 @@
 #include "data/FieldCaptions.h"
 #include "form/FieldLayout.h"
 #include "form/FormTexts.h"
+#include "form/EditorForm.h"
+#include "form/FormLayout.h"
 #include "ui/About.h"
 #include "ui/Application.h"
 #include "ui/Copy.h"
 #include "ui/FormFont.h"
 
 namespace ombrelux {
-
-TMainForm* MainForm = nullptr;
 
 namespace {
 
@@ -51,11 +51,9 @@ std::string FileNameText(const QString& path) {
 #endif
 }
 
-QRect Place(const TRectPx& rect) { return {rect.Left, rect.Top, rect.Width, rect.Height}; }
-
 // Keys that type no character of their own (Tab, Delete, the arrows, Enter,
 // function keys) carry the special Qt key codes from Key_Escape up; they
-// keep their usual meaning and never reach the key filters. Nor does a key
+// keep their usual meaning and never reach the typing rule. Nor does a key
 // held with Ctrl alone or with Ctrl and Shift, whatever its text (the control
 // character of Ctrl+V on most systems, the letter on some): a QLineEdit takes
 // it as a command (select all, copy, paste, cut, undo) and types nothing,
@@ -113,19 +111,18 @@ char LocaleDecimalSeparator() {
     return '.';
 }
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Editor(*this) {
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Ombrelux CZ"));
+    setWindowTitle(Text(MainFormTexts.Caption));
     // A tool window of fixed size: a small title bar whose only button is the close box.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Qt lets only plain windows end the program when they close; this one must.
     setAttribute(Qt::WA_QuitOnClose, true);
     setFont(FormFont());
-    Editor.DecimalSeparator = LocaleDecimalSeparator();
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
-    client->setFixedSize(490, 363);
+    client->setFixedSize(MainFormLayout.Client.Width, MainFormLayout.Client.Height);
     setCentralWidget(client);
 
     CreateMenu();
@@ -133,7 +130,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Editor(*this) {
     CreateValueGroup();
     OpenDialog.MakeWith([this] { CreateOpenDialog(); });
     SetTabOrder();
-    DisableEditing();
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
@@ -143,15 +139,15 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Editor(*this) {
 TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateMenu() {
-    FileMenu = menuBar()->addMenu(QStringLiteral("Soubor"));
+    FileMenu = menuBar()->addMenu(Text(MainFormTexts.FileMenu));
     FileMenu->setObjectName(QStringLiteral("FileMenu"));
-    OpenMenu = FileMenu->addAction(QStringLiteral("Otevřít"));
+    OpenMenu = FileMenu->addAction(Text(MainFormTexts.OpenMenu));
     OpenMenu->setObjectName(QStringLiteral("OpenMenu"));
-    ExitMenu = FileMenu->addAction(QStringLiteral("Ukončit"));
+    ExitMenu = FileMenu->addAction(Text(MainFormTexts.ExitMenu));
     ExitMenu->setObjectName(QStringLiteral("ExitMenu"));
-    HelpMenu = menuBar()->addMenu(QStringLiteral("Pomoc"));
+    HelpMenu = menuBar()->addMenu(Text(MainFormTexts.HelpMenu));
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
-    AboutMenu = HelpMenu->addAction(QStringLiteral("Info"));
+    AboutMenu = HelpMenu->addAction(Text(MainFormTexts.AboutMenu));
     AboutMenu->setObjectName(QStringLiteral("AboutMenu"));
 
     connect(OpenMenu, &QAction::triggered, this, Guarded([this] { OpenMenuClick(); }));
@@ -162,27 +158,27 @@ void TMainForm::CreateMenu() {
 void TMainForm::CreateToolBar() {
     ToolBar = new QWidget(centralWidget());
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    ToolBar->setGeometry(0, 0, 490, 25);
+    ToolBar->setGeometry(Place(MainFormLayout.ToolBar));
 
     CarNameBox = new QComboBox(ToolBar);
     CarNameBox->setObjectName(QStringLiteral("CarNameBox"));
-    CarNameBox->setGeometry(0, 2, 200, 21);
+    CarNameBox->setGeometry(Place(MainFormLayout.CarNameBox));
     CarNameBox->setEditable(false);
-    CarNameBox->setToolTip(QStringLiteral("Click Here to Select A Car Record"));
+    CarNameBox->setToolTip(Text(MainFormTexts.CarNameBoxHint));
     // The wheel picks a car only in the list that has the focus: a notch over
     // it while typing elsewhere would drop the typed values (eventFilter).
     CarNameBox->setFocusPolicy(Qt::StrongFocus);
     CarNameBox->installEventFilter(this);
 
-    SaveButton = new QPushButton(QStringLiteral("Ulož"), ToolBar);
+    SaveButton = new QPushButton(Text(MainFormTexts.SaveButton), ToolBar);
     SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    SaveButton->setGeometry(200, 2, 75, 22);
-    SaveButton->setToolTip(QStringLiteral("Klikněte zde pro uložení současné nahrávky"));
+    SaveButton->setGeometry(Place(MainFormLayout.SaveButton));
+    SaveButton->setToolTip(Text(MainFormTexts.SaveButtonHint));
 
-    CopyButton = new QPushButton(QStringLiteral("Kopíruj"), ToolBar);
+    CopyButton = new QPushButton(Text(MainFormTexts.CopyButton), ToolBar);
     CopyButton->setObjectName(QStringLiteral("CopyButton"));
-    CopyButton->setGeometry(275, 2, 75, 22);
-    CopyButton->setToolTip(QStringLiteral("Klikněte zde pro zkopírování jedné nahrávky (záznamu) do další"));
+    CopyButton->setGeometry(Place(MainFormLayout.CopyButton));
+    CopyButton->setToolTip(Text(MainFormTexts.CopyButtonHint));
 
     // activated comes from the user only (mouse, arrow keys, wheel, typing),
     // never from setCurrentIndex, so loading a file shows its first car once.
@@ -194,7 +190,7 @@ void TMainForm::CreateToolBar() {
 void TMainForm::CreateValueGroup() {
     GroupBox1 = new QGroupBox(centralWidget());
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(0, 25, 490, 338);
+    GroupBox1->setGeometry(Place(MainFormLayout.GroupBox1));
 
     const QFont labelFont = BoldFormFont();
     for (int field = 0; field < ValueFieldCount; ++field) {
@@ -207,7 +203,7 @@ void TMainForm::CreateValueGroup() {
         edit->setToolTip(Text(ValueEditHints[field]));
         edit->installEventFilter(this);
         // Text composed by an input method would arrive without key events and
-        // pass the key filter by; these edits take plain keys only.
+        // pass the typing rule by; these edits take plain keys only.
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
         Edits[field] = edit;
 
@@ -240,127 +236,96 @@ void TMainForm::CreateValueGroup() {
 }
 
 void TMainForm::CreateOpenDialog() {
-    OpenDialog = new QFileDialog(this, QStringLiteral("Open Zelvane Vehicle File"));
+    OpenDialog = new QFileDialog(this, Text(OpenDialogTitle));
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
     OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
     // Any name may be typed; a file that does not exist is reported by the load.
     OpenDialog->setFileMode(QFileDialog::AnyFile);
-    OpenDialog->setNameFilters({QStringLiteral("*.bin (*.bin)"), QStringLiteral("*.bak (*.bak)")});
+    QStringList filters;
+    for (const TFileFilter& filter : OpenDialogFilters)
+        filters << QStringLiteral("%1 (%2)").arg(Text(filter.Name), Text(filter.Pattern));
+    OpenDialog->setNameFilters(filters);
     OpenDialog->setOption(QFileDialog::HideNameFilterDetails);
 }
 
 void TMainForm::SetTabOrder() {
-    std::vector<std::pair<int, QWidget*>> group;
-    for (int field = 0; field < ValueFieldCount; ++field)
-        group.emplace_back(ValueFieldLayouts[field].EditTabOrder, Edits[field]);
-    group.emplace_back(FlagFieldLayouts[RWDFlag].TabOrder, CheckBoxRWDonoff);
-    group.emplace_back(FlagFieldLayouts[FWDFlag].TabOrder, CheckBoxFWDonoff);
-    std::sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-
-    std::vector<QWidget*> order{CarNameBox, SaveButton, CopyButton};
-    for (const auto& entry : group) order.push_back(entry.second);
+    std::vector<QWidget*> order;
+    for (const TMainControl& control : MainTabOrder()) {
+        switch (control.Kind) {
+            case TControlKind::CarList: order.push_back(CarNameBox); break;
+            case TControlKind::SaveButton: order.push_back(SaveButton); break;
+            case TControlKind::CopyButton: order.push_back(CopyButton); break;
+            case TControlKind::Field:
+                if (control.Field < ValueFieldCount)
+                    order.push_back(Edits[static_cast<std::size_t>(control.Field)]);
+                else
+                    order.push_back(CheckBox(control.Field));
+                break;
+        }
+    }
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-void TMainForm::OpenMenuClick() {
-    const std::optional<QString> path = ExecuteOpenDialog();
-    if (!path) return;
-    CarNameBox->clear();
-    Editor.OpenFile(FileNameText(*path));
-    ShowLoadedRecords();
-}
+QCheckBox* TMainForm::CheckBox(int field) const { return field == RWDField ? CheckBoxRWDonoff : CheckBoxFWDonoff; }
 
-void TMainForm::ExitMenuClick() { close(); }
+void TMainForm::OpenMenuClick() { Presenter->OpenMenuClick(); }
 
-void TMainForm::AboutMenuClick() {
-    if (AboutForm == nullptr) return;
-    AboutForm->show();
-    AboutForm->raise();
-    AboutForm->activateWindow();
-}
+void TMainForm::ExitMenuClick() { Presenter->ExitMenuClick(); }
 
-void TMainForm::CarNameBoxClick() {
-    const int index = CarNameBox->currentIndex();
-    if (Editor.IsValidIndex(index)) ShowRecord(index);
-}
+void TMainForm::AboutMenuClick() { Presenter->AboutMenuClick(); }
 
-void TMainForm::SaveButtonClick() {
-    const int index = CarNameBox->currentIndex();
-    if (Editor.IsValidIndex(index)) Editor.SaveCommand(index, FormContents());
-}
+void TMainForm::CarNameBoxClick() { Presenter->CarNameBoxClick(CarNameBox->currentIndex()); }
 
-void TMainForm::CopyButtonClick() {
-    if (CopyForm == nullptr) return;
-    CopyForm->CarNames = CarNameBox->model();
-    CopyForm->exec();
-    if (!CopyForm->CopyConfirmed) return;
-    const int source = CopyForm->FromBox->currentIndex();
-    const int destination = CopyForm->ToBox->currentIndex();
-    if (!Editor.IsValidIndex(source) || !Editor.IsValidIndex(destination)) return;
-    Editor.CopyRecord(source, destination);
-    LoadFile(Editor.FileName);
-}
+void TMainForm::SaveButtonClick() { Presenter->SaveButtonClick(); }
 
-bool TMainForm::EditNumberKeyPress(char32_t key) const { return ValueKeyAccepted(key); }
-
-bool TMainForm::EditDecimalKeyPress(char32_t key) const { return ValueKeyAccepted(key); }
-
-bool TMainForm::ValueKeyAccepted(char32_t key) const {
-    return FilterKey(key, static_cast<unsigned char>(Editor.DecimalSeparator)) != 0;
-}
+void TMainForm::CopyButtonClick() { Presenter->CopyButtonClick(); }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == CarNameBox && event->type() == QEvent::Wheel && !CarNameBox->hasFocus()) return true;
     const auto edit = std::find(Edits.begin(), Edits.end(), watched);
     // An edit that is left shows its text from the first character again, as
-    // a shown value does (SetEditText): Tab into it selects the text and
+    // a shown value does (SetFieldText): Tab into it selects the text and
     // scrolls to its end. Focus taken by its own context menu keeps the
     // selection that Copy and Cut act on.
     if (edit != Edits.end() && event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         (*edit)->setCursorPosition(0);
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && edit != Edits.end() && Presenter != nullptr) {
         const auto& key = *static_cast<QKeyEvent*>(event);
-        if (edit != Edits.end() && TypesCharacters(key)) {
+        if (TypesCharacters(key)) {
             for (const char32_t character : key.text().toUcs4())
-                if (!ValueKeyAccepted(character)) return true;
+                if (!Presenter->EditKeyPress(character)) return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::LoadFile(const std::string& path) {
+void TMainForm::SetCarList(const std::vector<std::string>& texts) {
+    QStringList entries;
+    for (const std::string& text : texts) entries.push_back(QString::fromStdString(text));
     CarNameBox->clear();
-    Editor.LoadFile(path);
-    ShowLoadedRecords();
+    CarNameBox->addItems(entries);
+    CarNameBox->setCurrentIndex(-1);
 }
 
-void TMainForm::ShowLoadedRecords() {
-    QStringList texts;
-    for (const std::string& text : Editor.ListTexts()) texts.push_back(QString::fromStdString(text));
-    CarNameBox->clear();
-    CarNameBox->addItems(texts);
-    if (Editor.RecordCount() > 0) {
-        EnableEditing();
-        CarNameBox->setCurrentIndex(0);
-        ShowRecord(0);
-    } else {
-        DisableEditing();
-    }
+void TMainForm::SelectCar(int index) { CarNameBox->setCurrentIndex(index); }
+
+void TMainForm::SetFieldText(int field, const std::string& text, int maxLength) {
+    QLineEdit* edit = Edits[static_cast<std::size_t>(field)];
+    // QLineEdit cuts a text to its maximum length: the limit comes first.
+    edit->setMaxLength(maxLength);
+    edit->setText(QString::fromStdString(text));
+    // A text wider than the edit is read from its start, not its end.
+    edit->setCursorPosition(0);
 }
 
-void TMainForm::ShowRecord(int index) { SetFormContents(Editor.ShowRecord(index)); }
+std::string TMainForm::FieldText(int field) const { return Edits[static_cast<std::size_t>(field)]->text().toStdString(); }
 
-int TMainForm::RecordChanged(int index) const { return Editor.RecordChanged(index, FormContents()); }
+void TMainForm::SetChecked(int field, bool checked) { CheckBox(field)->setChecked(checked); }
 
-void TMainForm::EnableEditing() { SetEditingEnabled(true); }
+bool TMainForm::Checked(int field) const { return CheckBox(field)->isChecked(); }
 
-void TMainForm::DisableEditing() {
-    SetEditingEnabled(false);
-    SetFormContents({});
-}
-
-void TMainForm::SetEditingEnabled(bool enabled) {
+void TMainForm::EnableEditing(bool enabled) {
     SaveButton->setEnabled(enabled);
     CopyButton->setEnabled(enabled);
     CarNameBox->setEnabled(enabled);
@@ -369,39 +334,44 @@ void TMainForm::SetEditingEnabled(bool enabled) {
     CheckBoxFWDonoff->setEnabled(enabled);
 }
 
-TFormContents TMainForm::FormContents() const {
-    TFormContents contents;
-    for (int field = 0; field < ValueFieldCount; ++field) contents.Texts[field] = Edits[field]->text().toStdString();
-    contents.RWDChecked = CheckBoxRWDonoff->isChecked();
-    contents.FWDChecked = CheckBoxFWDonoff->isChecked();
-    return contents;
+std::optional<std::string> TMainForm::AskFileName() {
+    const std::optional<QString> path = ExecuteOpenDialog();
+    if (!path) return std::nullopt;
+    return FileNameText(*path);
 }
 
-void TMainForm::SetFormContents(const TFormContents& contents) {
-    for (int field = 0; field < ValueFieldCount; ++field) SetEditText(field, QString::fromStdString(contents.Texts[field]));
-    CheckBoxRWDonoff->setChecked(contents.RWDChecked);
-    CheckBoxFWDonoff->setChecked(contents.FWDChecked);
+std::optional<TCopyChoice> TMainForm::AskCopyCars(const std::vector<std::string>& cars, const TCopyChoiceCheck& check) {
+    if (CopyForm == nullptr) return std::nullopt;
+    CopyForm->CarNames.clear();
+    for (const std::string& car : cars) CopyForm->CarNames.push_back(QString::fromStdString(car));
+    CopyForm->Check = check;
+    CopyForm->exec();
+    CopyForm->Check = nullptr;
+    if (!CopyForm->CopyConfirmed) return std::nullopt;
+    return CopyForm->Choice();
 }
 
-void TMainForm::SetEditText(int field, const QString& text) {
-    // QLineEdit cuts a text to its maximum length; a stored value is shown
-    // whole, and typing may not make a text longer than the one shown.
-    Edits[field]->setMaxLength(std::max(ValueFieldLayouts[field].MaxLength, static_cast<int>(text.size())));
-    Edits[field]->setText(text);
-    // A text wider than the edit is read from its start, not its end.
-    Edits[field]->setCursorPosition(0);
-}
+void TMainForm::ShowMessage(const std::string& text) { ShowPlainMessage(this, QString::fromStdString(text)); }
 
-void TMainForm::ShowMessage(TMessageKind, const std::string& text) { ShowPlainMessage(this, QString::fromStdString(text)); }
+void TMainForm::ShowError(const std::string& text) { ShowErrorDisplay(QString::fromStdString(text)); }
 
 bool TMainForm::AskYesNo(const std::string& question) {
-    TMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QString::fromStdString(question),
+    TMessageBox box(QMessageBox::Question, Text(ConfirmCaption), QString::fromStdString(question),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
+
+void TMainForm::ShowAbout() {
+    if (AboutForm == nullptr) return;
+    AboutForm->show();
+    AboutForm->raise();
+    AboutForm->activateWindow();
+}
+
+void TMainForm::Close() { close(); }
 
 std::optional<QString> TMainForm::ExecuteOpenDialog() {
     if (!LastChosenFile.isEmpty()) OpenDialog->selectFile(LastChosenFile);

@@ -6,11 +6,10 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/FieldCatalogue.h"
-#include "edit/Editor.h"
-#include "edit/UserDialogs.h"
-#include "edit/ValueText.h"
+#include "form/EditorView.h"
 #include "ui/OnDemand.h"
 
 class QAction;
@@ -25,12 +24,16 @@ class QPushButton;
 
 namespace ombrelux {
 
+class TAboutForm;
+class TCopyForm;
+class TEditorForm;
+
 // The editor's one working window: the menu, the tool bar with the car list
 // and the Save and Copy buttons, and the value group box with the 24 value
-// edits, their labels and the 2 drive-flag check boxes. It owns the editor
-// and is the editor's way to the user: plain messages and the backup
-// question are message boxes over this window.
-class TMainForm : public QMainWindow, public TUserDialogs {
+// edits, their labels and the 2 drive-flag check boxes. It is the Qt face of
+// the editor (TEditorView): its handlers hand every event to the presenter,
+// which owns the editor and decides what the window shows.
+class TMainForm : public QMainWindow, public TEditorView {
     Q_OBJECT
 
 public:
@@ -56,7 +59,11 @@ public:
     // and loads its icons when it is made, which would delay the start.
     TOnDemand<QFileDialog> OpenDialog;
 
-    TEditor Editor;
+    // Set by start-up (TEditorWindows), which owns them; the dialogs are
+    // children of this window.
+    TEditorForm* Presenter = nullptr;
+    TAboutForm* AboutForm = nullptr;
+    TCopyForm* CopyForm = nullptr;
 
     // Event handlers.
     void OpenMenuClick();
@@ -65,29 +72,26 @@ public:
     void CarNameBoxClick();
     void SaveButtonClick();
     void CopyButtonClick();
-    // Key filters of the value edits: true when the typed character is
-    // accepted, false when the edit must ignore it. Integer edits are bound
-    // to the first, decimal edits to the second.
-    bool EditNumberKeyPress(char32_t key) const;
-    bool EditDecimalKeyPress(char32_t key) const;
 
-    // Operations; each hands the form's contents to the editor.
-    void LoadFile(const std::string& path);
-    void ShowRecord(int index);
-    int RecordChanged(int index) const;
-    void EnableEditing();
-    // Disables what EnableEditing enables and clears the edits and check
-    // boxes: the state of a window that holds no records.
-    void DisableEditing();
-
-    // The 24 edit texts (UTF-8) and the 2 check states.
-    TFormContents FormContents() const;
-    void SetFormContents(const TFormContents& contents);
-
-    // TUserDialogs: a plain message captioned "Ombrelux", and the backup
-    // question captioned "Confirm" with Yes (Enter) and No (Escape).
-    void ShowMessage(TMessageKind kind, const std::string& text) override;
+    // TEditorView.
+    void SetCarList(const std::vector<std::string>& texts) override;
+    void SelectCar(int index) override;
+    void SetFieldText(int field, const std::string& text, int maxLength) override;
+    std::string FieldText(int field) const override;
+    void SetChecked(int field, bool checked) override;
+    bool Checked(int field) const override;
+    void EnableEditing(bool enabled) override;
+    std::optional<std::string> AskFileName() override;
+    std::optional<TCopyChoice> AskCopyCars(const std::vector<std::string>& cars,
+                                           const TCopyChoiceCheck& check) override;
+    // A plain message captioned "Ombrelux".
+    void ShowMessage(const std::string& text) override;
+    // The application's error display.
+    void ShowError(const std::string& text) override;
+    // Captioned "Confirm", with Yes (Enter) and No (Escape).
     bool AskYesNo(const std::string& question) override;
+    void ShowAbout() override;
+    void Close() override;
 
 protected:
     // Shows the open dialog; the chosen path, or nothing when it was cancelled.
@@ -101,20 +105,10 @@ private:
     void CreateValueGroup();
     void CreateOpenDialog();
     void SetTabOrder();
-    // Fills the car list from the editor's records and shows the first car,
-    // or disables editing when no records are held.
-    void ShowLoadedRecords();
-    void SetEditText(int field, const QString& text);
-    void SetEditingEnabled(bool enabled);
-    // The one input rule of every value edit: integer and decimal values take
-    // the same characters; a value's class tells only how it is shown.
-    bool ValueKeyAccepted(char32_t key) const;
+    QCheckBox* CheckBox(int field) const;
 
     QString LastChosenFile;
 };
-
-// The main window, created first at start-up.
-extern TMainForm* MainForm;
 
 // The decimal separator of the user's locale as the editor's number texts
 // use it: a single ASCII character, else the full stop.

@@ -1,39 +1,36 @@
 #include "ui/Startup.h"
 
 #include <exception>
+#include <optional>
 
-#include "ui/About.h"
 #include "ui/Application.h"
-#include "ui/Copy.h"
-#include "ui/Main.h"
 
 namespace ombrelux {
 
-void CreateForms() {
-    MainForm = new TMainForm;
-    AboutForm = new TAboutForm(MainForm);
-    CopyForm = new TCopyForm(MainForm);
+TEditorWindows::TEditorWindows() : TEditorWindows(std::make_unique<TMainForm>()) {}
+
+TEditorWindows::TEditorWindows(std::unique_ptr<TMainForm> mainForm)
+    : MainForm(std::move(mainForm)),
+      AboutForm(new TAboutForm(MainForm.get())),
+      CopyForm(new TCopyForm(MainForm.get())),
+      Presenter(*MainForm, LocaleDecimalSeparator()) {
+    MainForm->AboutForm = AboutForm;
+    MainForm->CopyForm = CopyForm;
+    MainForm->Presenter = &Presenter;
 }
 
-void DestroyForms() {
-    delete CopyForm;
-    CopyForm = nullptr;
-    delete AboutForm;
-    AboutForm = nullptr;
-    delete MainForm;
-    MainForm = nullptr;
-}
+TEditorWindows::~TEditorWindows() { MainForm->Presenter = nullptr; }
 
 int RunOmbrelux(int argc, char* argv[]) {
     TApplication application(argc, argv);
+    std::optional<TEditorWindows> windows;
     try {
-        CreateForms();
-        MainForm->show();
+        windows.emplace();
+        windows->MainForm->show();
         TApplication::exec();
     } catch (...) {
         ShowException(std::current_exception());
     }
-    DestroyForms();
     return 0;
 }
 

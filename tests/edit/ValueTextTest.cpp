@@ -58,24 +58,6 @@ TEST(ValueText, DecimalSeparatorOfTheLocaleAppliesToDecimalFieldsOnly) {
     EXPECT_EQ(ValueText(Int, 1234.7f, ','), "1234");
 }
 
-TEST(KeyFilter, PassesDigitsFullStopBackspaceAndTheDecimalSeparator) {
-    const struct {
-        char32_t Key;
-        char32_t Separator;
-        bool Passes;
-    } cases[] = {
-        {U'0', U'.', true},  {U'9', U'.', true},  {U'.', U'.', true},  {8, U'.', true},
-        {U'a', U'.', false}, {U'-', U'.', false}, {U',', U'.', false}, {U' ', U'.', false},
-        {U'e', U'.', false}, {U'E', U'.', false}, {U'+', U'.', false}, {13, U'.', false},
-        {27, U'.', false},   {9, U'.', false},    {127, U'.', false},  {U'٣', U'.', false},
-        {U',', U',', true},  {U'.', U',', true},  {U'x', U',', false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(FilterKey(c.Key, c.Separator), c.Passes ? c.Key : U'\0') << "key " << static_cast<int>(c.Key);
-        EXPECT_EQ(IsDigit(c.Key), c.Key >= U'0' && c.Key <= U'9');
-    }
-}
-
 class RecordFormTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -108,32 +108,6 @@ private slots:
         QCOMPARE(painted.pixmap(32).toImage(), ApplicationIcon().pixmap(32).toImage());
     }
 
-    void TheFullStopRule_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "bad value" << "bad value.";
-        QTest::newRow("digit") << "error 7" << "error 7.";
-        QTest::newRow("slash") << "C:/data/" << "C:/data/.";
-        QTest::newRow("question mark") << "really?" << "really?.";
-        QTest::newRow("quote of a conversion") << "'1..2' is not a valid floating point value"
-                                               << "'1..2' is not a valid floating point value.";
-        QTest::newRow("accented letter") << QStringLiteral("chyba č") << QStringLiteral("chyba č.");
-        QTest::newRow("full stop") << "done." << "done.";
-        QTest::newRow("comma") << "and," << "and,";
-        QTest::newRow("exclamation mark") << "stop!" << "stop!";
-        QTest::newRow("hyphen") << "half-" << "half-";
-        QTest::newRow("closing parenthesis") << "(x)" << "(x)";
-        QTest::newRow("quote") << "'x'" << "'x'";
-        QTest::newRow("space") << "trailing " << "trailing ";
-        QTest::newRow("empty") << "" << "";
-    }
-
-    void TheFullStopRule() {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(ErrorDisplayText(message), shown);
-    }
-
     // An exception that escapes an event reaches the error display in notify,
     // and the event loop goes on.
     void NotifyShowsWhatEscapesAnEvent_data() {

@@ -1,9 +1,9 @@
 #include <QComboBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QTest>
+
+#include <vector>
 
 #include "ui/Copy.h"
 #include "ui/UiTestSupport.h"
@@ -11,32 +11,16 @@
 using namespace ombrelux;
 using namespace ombrelux::test;
 
-namespace {
-
-// Answers the same-car message that a Copy click inside `dialog` brings up.
-std::shared_ptr<bool> AnswerSameCarMessage(TCopyForm* dialog, QString& message) {
-    return OnNextModal(
-        [&message](QWidget* window) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            QVERIFY(box != nullptr);
-            message = box->windowTitle() + "|" + box->text();
-            box->button(QMessageBox::Ok)->click();
-        },
-        dialog);
-}
-
-}  // namespace
-
 class CopyTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TCopyForm> Dialog;
-    QStringListModel Names{QStringList{"Bolt Ace Coupe (fordtco)", "Black Dragon 4WD (Blackdragon)", "miller"}};
+    const QStringList Names{"Bolt Ace Coupe (fordtco)", "Black Dragon 4WD (Blackdragon)", "miller"};
 
 private slots:
     void init() {
         Dialog = std::make_unique<TCopyForm>();
-        Dialog->CarNames = &Names;
+        Dialog->CarNames = Names;
     }
 
     void cleanup() {
@@ -84,21 +68,28 @@ private slots:
         }
     }
 
-    void TheSameCarIsRefused_data() {
+    // Each Copy click puts the two selections to the check; a refused pair
+    // keeps the dialog open and unconfirmed until Cancel.
+    void ARefusedPairKeepsTheDialogOpen_data() {
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("first on both sides") << QStringList{"a", "b"};
-        QTest::newRow("one car") << QStringList{"a"};
-        QTest::newRow("no car") << QStringList{};
+        QTest::addColumn<int>("selected");
+        QTest::newRow("first on both sides") << QStringList{"a", "b"} << 0;
+        QTest::newRow("one car") << QStringList{"a"} << 0;
+        QTest::newRow("no car") << QStringList{} << -1;
     }
 
-    void TheSameCarIsRefused() {
+    void ARefusedPairKeepsTheDialogOpen() {
         QFETCH(QStringList, names);
-        Names.setStringList(names);
-        QString message;
-        const auto answered = OnNextModal([&message](QWidget* window) {
+        QFETCH(int, selected);
+        Dialog->CarNames = names;
+        std::vector<TCopyChoice> asked;
+        Dialog->Check = [&asked](const TCopyChoice& choice) {
+            asked.push_back(choice);
+            return false;
+        };
+        const auto answered = OnNextModal([](QWidget* window) {
             auto* dialog = qobject_cast<TCopyForm*>(window);
             QVERIFY(dialog != nullptr);
-            AnswerSameCarMessage(dialog, message);
             QTest::mouseClick(dialog->CopyButton, Qt::LeftButton);
             QVERIFY(dialog->isVisible());
             QVERIFY(!dialog->CopyConfirmed);
@@ -106,7 +97,7 @@ private slots:
         });
         Dialog->exec();
         QVERIFY(*answered);
-        QCOMPARE(message, QStringLiteral("Ombrelux|Can not copy information to the same car"));
+        QVERIFY(asked == (std::vector<TCopyChoice>{{selected, selected}}));
         QVERIFY(!Dialog->CopyConfirmed);
     }
 

@@ -37,35 +37,18 @@ using namespace ombrelux::test;
 
 namespace {
 
-QLineEdit* Edit(const char* name) { return MainForm->findChild<QLineEdit*>(QString::fromLatin1(name)); }
-
 QStringList ActionTexts(const QWidget* menu) {
     QStringList texts;
     for (const QAction* action : menu->actions()) texts << action->text();
     return texts;
 }
 
-// Every control that only a loaded file enables.
-std::vector<QWidget*> EditingControls() {
-    std::vector<QWidget*> controls{MainForm->CarNameBox, MainForm->SaveButton, MainForm->CopyButton,
-                                   MainForm->CheckBoxRWDonoff, MainForm->CheckBoxFWDonoff};
-    controls.insert(controls.end(), MainForm->Edits.begin(), MainForm->Edits.end());
-    return controls;
-}
-
-bool EditingEnabled(bool enabled) {
-    for (const QWidget* control : EditingControls())
-        if (control->isEnabled() != enabled) return false;
-    return true;
-}
-
-TFormContents Shown(int index) { return MainForm->Editor.ShowRecord(index); }
-
 }  // namespace
 
 class MainTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TEditorWindows> Windows;
     TTestMainForm* Form = nullptr;
     std::unique_ptr<TTempDir> Folder;
     std::string CarsPath;
@@ -76,6 +59,26 @@ class MainTest : public QObject {
         Form->OpenMenu->trigger();
     }
 
+    QLineEdit* Edit(const char* name) const { return Form->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+
+    const TEditor& Editor() const { return Windows->Presenter.Editor(); }
+    TFormContents Shown(int index) const { return Editor().ShowRecord(index); }
+    TFormContents FormContents() const { return Windows->Presenter.FormContents(); }
+
+    // Every control that only a loaded file enables.
+    std::vector<QWidget*> EditingControls() const {
+        std::vector<QWidget*> controls{Form->CarNameBox, Form->SaveButton, Form->CopyButton, Form->CheckBoxRWDonoff,
+                                       Form->CheckBoxFWDonoff};
+        controls.insert(controls.end(), Form->Edits.begin(), Form->Edits.end());
+        return controls;
+    }
+
+    bool EditingEnabled(bool enabled) const {
+        for (const QWidget* control : EditingControls())
+            if (control->isEnabled() != enabled) return false;
+        return true;
+    }
+
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
@@ -84,12 +87,13 @@ private slots:
         CarsPath = Folder->File("cars.bin");
         Cars = SampleCars(4);
         Cars.Save(CarsPath);
-        Form = CreateTestForms();
+        Windows = CreateTestForms();
+        Form = TestMainForm(*Windows);
     }
 
     void cleanup() {
         StopModalAnswers();
-        DestroyTestForms();
+        Windows.reset();
         Folder.reset();
     }
 
@@ -112,10 +116,10 @@ private slots:
         for (const QLineEdit* edit : Form->Edits) QVERIFY(edit->text().isEmpty());
         QVERIFY(!Form->CheckBoxRWDonoff->isChecked());
         QVERIFY(!Form->CheckBoxFWDonoff->isChecked());
-        QVERIFY(Form->Editor.FileName.empty());
-        QVERIFY(Form->Editor.BackupName.empty());
-        QVERIFY(AboutForm->isHidden());
-        QVERIFY(CopyForm->isHidden());
+        QVERIFY(Editor().FileName.empty());
+        QVERIFY(Editor().BackupName.empty());
+        QVERIFY(Form->AboutForm->isHidden());
+        QVERIFY(Form->CopyForm->isHidden());
     }
 
     void ControlsStandWhereTheCatalogueSays() {
@@ -190,8 +194,8 @@ private slots:
         Form->OpenAnswers.push_back(QString::fromStdString(CarsPath));
         Form->OpenMenu->trigger();
         QCOMPARE(CutCaptions(Form), QStringList());
-        QCOMPARE(CutCaptions(CopyForm), QStringList());
-        QCOMPARE(CutCaptions(AboutForm), QStringList());
+        QCOMPARE(CutCaptions(Form->CopyForm), QStringList());
+        QCOMPARE(CutCaptions(Form->AboutForm), QStringList());
     }
 
     void OpenShowsTheFirstCar() {
@@ -199,11 +203,11 @@ private slots:
 
         QVERIFY(Form->Scripted.Shown.empty());
         QVERIFY(EditingEnabled(true));
-        QCOMPARE(Form->Editor.FileName, CarsPath);
-        QCOMPARE(Form->Editor.BackupName, Folder->File("cars.bak"));
+        QCOMPARE(Editor().FileName, CarsPath);
+        QCOMPARE(Editor().BackupName, Folder->File("cars.bak"));
         QCOMPARE(Form->CarNameBox->count(), 4);
         for (int car = 0; car < 4; ++car)
-            QCOMPARE(Form->CarNameBox->itemText(car).toStdString(), Form->Editor.ListTexts()[static_cast<std::size_t>(car)]);
+            QCOMPARE(Form->CarNameBox->itemText(car).toStdString(), Editor().ListTexts()[static_cast<std::size_t>(car)]);
         QCOMPARE(Form->CarNameBox->itemText(0), QStringLiteral("Bolt Ace Coupe (fordtco)"));
         QCOMPARE(Form->CarNameBox->currentIndex(), 0);
         QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("1234"));
@@ -211,7 +215,7 @@ private slots:
         QCOMPARE(Edit("EditWheelbase")->text(), QStringLiteral("3.7"));
         QVERIFY(Form->CheckBoxRWDonoff->isChecked());
         QVERIFY(!Form->CheckBoxFWDonoff->isChecked());
-        QVERIFY(Form->FormContents() == Shown(0));
+        QVERIFY(FormContents() == Shown(0));
     }
 
     // The dialog's choice, in Qt's UTF-16, reaches the core as the name on the disk.
@@ -237,7 +241,7 @@ private slots:
         SampleCars(2).Save(otherPath);
         Open(otherPath);
         QCOMPARE(Form->CarNameBox->count(), 2);
-        QCOMPARE(Form->Editor.FileName, otherPath);
+        QCOMPARE(Editor().FileName, otherPath);
     }
 
     void CancelInTheOpenDialogChangesNothing() {
@@ -245,11 +249,11 @@ private slots:
         QCOMPARE(Form->OpenDialogRuns, 1);
         QVERIFY(Form->Scripted.Shown.empty());
         QVERIFY(EditingEnabled(false));
-        QVERIFY(Form->Editor.FileName.empty());
+        QVERIFY(Editor().FileName.empty());
 
         Open(CarsPath);
         Form->CarNameBox->setCurrentIndex(2);
-        Form->ShowRecord(2);
+        Form->CarNameBoxClick();
         TypeInto(Edit("EditWeight"), "99");
         Form->OpenMenu->trigger();
         QCOMPARE(Form->OpenDialogRuns, 3);
@@ -257,7 +261,7 @@ private slots:
         QCOMPARE(Form->CarNameBox->count(), 4);
         QCOMPARE(Form->CarNameBox->currentIndex(), 2);
         QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("99"));
-        QCOMPARE(Form->Editor.FileName, CarsPath);
+        QCOMPARE(Editor().FileName, CarsPath);
     }
 
     void AFailedOpenLeavesNothingToEdit() {
@@ -268,7 +272,7 @@ private slots:
         QCOMPARE(Form->CarNameBox->count(), 0);
         QVERIFY(EditingEnabled(false));
         for (const QLineEdit* edit : Form->Edits) QVERIFY(edit->text().isEmpty());
-        QCOMPARE(Form->Editor.FileName, missing);
+        QCOMPARE(Editor().FileName, missing);
 
         Open(CarsPath);
         QVERIFY(EditingEnabled(true));
@@ -290,14 +294,14 @@ private slots:
 
         QTest::keyClick(Form->CarNameBox, Qt::Key_Down);
         QCOMPARE(Form->CarNameBox->currentIndex(), 1);
-        QVERIFY(Form->FormContents() == Shown(1));
+        QVERIFY(FormContents() == Shown(1));
         QTest::keyClick(Form->CarNameBox, Qt::Key_Down);
-        QVERIFY(Form->FormContents() == Shown(2));
+        QVERIFY(FormContents() == Shown(2));
         QCOMPARE(Edit("EditTurnRadius")->text(), QStringLiteral("8.125"));
 
         // A selection the program makes shows nothing.
         Form->CarNameBox->setCurrentIndex(0);
-        QVERIFY(Form->FormContents() == Shown(2));
+        QVERIFY(FormContents() == Shown(2));
     }
 
     void KeyFilters_data() {
@@ -527,7 +531,7 @@ private slots:
         Form->CarNameBox->setFocus();
         notch();
         QCOMPARE(Form->CarNameBox->currentIndex(), 1);
-        QVERIFY(Form->FormContents() == Shown(1));
+        QVERIFY(FormContents() == Shown(1));
     }
 
     void SaveWritesTheChangedValue_data() {
@@ -559,7 +563,7 @@ private slots:
         else
             QVERIFY(!std::filesystem::exists(backupPath));
         QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("1300"));
-        QCOMPARE(Form->RecordChanged(0), 0);
+        QCOMPARE(Windows->Presenter.RecordChanged(), 0);
     }
 
     void SaveWithNothingChangedWritesNothing() {
@@ -702,13 +706,13 @@ private slots:
         Open(CarsPath);
         const auto before = ReadFileBytes(CarsPath);
         Form->Scripted.Answers = {false};
-        const auto answered = OnNextModal([](QWidget* window) {
+        const auto answered = OnNextModal([this](QWidget* window) {
             auto* dialog = qobject_cast<TCopyForm*>(window);
-            QVERIFY(dialog == CopyForm);
+            QVERIFY(dialog == Form->CopyForm);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Zkopírovat hodnoty"));
             QCOMPARE(dialog->FromBox->count(), 4);
             QCOMPARE(dialog->ToBox->count(), 4);
-            QCOMPARE(dialog->FromBox->itemText(3), MainForm->CarNameBox->itemText(3));
+            QCOMPARE(dialog->FromBox->itemText(3), Form->CarNameBox->itemText(3));
             QCOMPARE(dialog->FromBox->currentIndex(), 0);
             QCOMPARE(dialog->ToBox->currentIndex(), 0);
             QTest::keyClick(dialog->FromBox, Qt::Key_Down);
@@ -718,8 +722,8 @@ private slots:
         QTest::mouseClick(Form->CopyButton, Qt::LeftButton);
 
         QVERIFY(*answered);
-        QVERIFY(CopyForm->isHidden());
-        QVERIFY(CopyForm->CopyConfirmed);
+        QVERIFY(Form->CopyForm->isHidden());
+        QVERIFY(Form->CopyForm->CopyConfirmed);
         QCOMPARE(Form->Scripted.Shown,
                  (std::vector<std::string>{"? Backup cars.bin to cars.bak?", "Copied Record Saved"}));
         auto expected = before;
@@ -732,12 +736,14 @@ private slots:
         QCOMPARE(Form->CarNameBox->currentIndex(), 0);
         QCOMPARE(Form->CarNameBox->itemText(0), QStringLiteral("Bolt Ace Coupe (fordtco)"));
         QCOMPARE(Edit("EditTurnRadius")->text(), QStringLiteral("8.125"));
-        QVERIFY(Form->FormContents() == Shown(0));
+        QVERIFY(FormContents() == Shown(0));
     }
 
+    // The refusal is a real plain message over the dialog, which stays open.
     void CopyRefusesTheSameCar() {
         Open(CarsPath);
         const auto before = ReadFileBytes(CarsPath);
+        Form->RealDialogs = true;
         QString message;
         const auto answered = OnNextModal([&message](QWidget* window) {
             auto* dialog = qobject_cast<TCopyForm*>(window);
@@ -759,7 +765,7 @@ private slots:
 
         QVERIFY(*answered);
         QCOMPARE(message, QStringLiteral("Ombrelux|Can not copy information to the same car"));
-        QVERIFY(!CopyForm->CopyConfirmed);
+        QVERIFY(!Form->CopyForm->CopyConfirmed);
         QVERIFY(Form->Scripted.Shown.empty());
         QVERIFY(ReadFileBytes(CarsPath) == before);
     }
@@ -776,7 +782,7 @@ private slots:
         });
         QTest::mouseClick(Form->CopyButton, Qt::LeftButton);
         QVERIFY(*answered);
-        QVERIFY(!CopyForm->CopyConfirmed);
+        QVERIFY(!Form->CopyForm->CopyConfirmed);
         QVERIFY(Form->Scripted.Shown.empty());
         QVERIFY(ReadFileBytes(CarsPath) == before);
         QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("42"));
@@ -786,22 +792,22 @@ private slots:
         Open(CarsPath);
         Form->AboutMenu->trigger();
         Form->AboutMenu->trigger();
-        QVERIFY(AboutForm->isVisible());
+        QVERIFY(Form->AboutForm->isVisible());
         QCOMPARE(Form->findChildren<TAboutForm*>().size(), 1);
-        QCOMPARE(AboutForm->windowTitle(), QStringLiteral("Info"));
-        QCOMPARE(AboutForm->size(), QSize(215, 187));
-        QCOMPARE(AboutForm->StaticTexts[0]->text(), QStringLiteral("Ombrelux"));
-        QCOMPARE(AboutForm->StaticTexts[5]->text(), QStringLiteral("Version 0.0.0.9 cz"));
-        QTest::keyClick(AboutForm, Qt::Key_Escape);
-        QTest::keyClick(AboutForm, Qt::Key_Return);
-        QVERIFY(AboutForm->isVisible());
-        AboutForm->close();
-        QVERIFY(AboutForm->isHidden());
+        QCOMPARE(Form->AboutForm->windowTitle(), QStringLiteral("Info"));
+        QCOMPARE(Form->AboutForm->size(), QSize(215, 187));
+        QCOMPARE(Form->AboutForm->StaticTexts[0]->text(), QStringLiteral("Ombrelux"));
+        QCOMPARE(Form->AboutForm->StaticTexts[5]->text(), QStringLiteral("Version 0.0.0.9 cz"));
+        QTest::keyClick(Form->AboutForm, Qt::Key_Escape);
+        QTest::keyClick(Form->AboutForm, Qt::Key_Return);
+        QVERIFY(Form->AboutForm->isVisible());
+        Form->AboutForm->close();
+        QVERIFY(Form->AboutForm->isHidden());
         Form->AboutMenu->trigger();
-        QVERIFY(AboutForm->isVisible());
+        QVERIFY(Form->AboutForm->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QTest::keyClick(Form->CarNameBox, Qt::Key_Down);
-        QVERIFY(Form->FormContents() == Shown(1));
+        QVERIFY(FormContents() == Shown(1));
     }
 
     void DialogsAreCentredFirstThenStayWhereLeft() {
@@ -814,12 +820,12 @@ private slots:
         };
 
         Form->AboutMenu->trigger();
-        QVERIFY(QTest::qWaitForWindowExposed(AboutForm));
-        QVERIFY((AboutForm->frameGeometry().center() - centre).manhattanLength() <= 2);
-        movedByTheUser(AboutForm);
-        AboutForm->close();
+        QVERIFY(QTest::qWaitForWindowExposed(Form->AboutForm));
+        QVERIFY((Form->AboutForm->frameGeometry().center() - centre).manhattanLength() <= 2);
+        movedByTheUser(Form->AboutForm);
+        Form->AboutForm->close();
         Form->AboutMenu->trigger();
-        QCOMPARE(AboutForm->geometry().topLeft(), QPoint(20, 30));
+        QCOMPARE(Form->AboutForm->geometry().topLeft(), QPoint(20, 30));
 
         QPoint firstPlace, secondPlace;
         auto answered = OnNextModal([&](QWidget* window) {
@@ -887,7 +893,7 @@ private slots:
         Form->OpenMenu->trigger();
         QVERIFY(*chosen);
         QCOMPARE(Form->CarNameBox->count(), 4);
-        QCOMPARE(Form->Editor.FileName, CarsPath);
+        QCOMPARE(Editor().FileName, CarsPath);
 
         const auto cancelled = OnNextModal([&path](QWidget* window) {
             auto* dialog = qobject_cast<QFileDialog*>(window);
@@ -921,7 +927,7 @@ private slots:
         });
         Form->OpenMenu->trigger();
         QVERIFY(*chosen);
-        QCOMPARE(Form->Editor.FileName, CarsPath);
+        QCOMPARE(Editor().FileName, CarsPath);
         QVERIFY(list);
         QVERIFY(!list->isVisible());
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
@@ -930,17 +936,18 @@ private slots:
     // Where the locale writes decimal commas, the values are shown, typed and
     // parsed with the comma.
     void TheLocaleDecimalComma() {
-        DestroyTestForms();
+        Windows.reset();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        Form = CreateTestForms();
+        Windows = CreateTestForms();
+        Form = TestMainForm(*Windows);
         QLocale::setDefault(QLocale::c());
-        QCOMPARE(Form->Editor.DecimalSeparator, ',');
+        QCOMPARE(Editor().DecimalSeparator, ',');
 
         Open(CarsPath);
         QCOMPARE(Edit("EditWheelbase")->text(), QStringLiteral("3,7"));
         QCOMPARE(Edit("EditTurnRadius")->text(), QStringLiteral("6,5"));
         QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("1234"));
-        QCOMPARE(Form->RecordChanged(0), 0);
+        QCOMPARE(Windows->Presenter.RecordChanged(), 0);
 
         TypeInto(Edit("EditWheelbase"), "3,8");
         QCOMPARE(Edit("EditWheelbase")->text(), QStringLiteral("3,8"));

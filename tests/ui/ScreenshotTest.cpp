@@ -55,42 +55,47 @@ class ScreenshotTest : public QObject {
     Q_OBJECT
 
     TTempDir Folder;
+    std::unique_ptr<TEditorWindows> Windows;
+    TTestMainForm* Form = nullptr;
 
 private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale::c());
         const QString copy = QString::fromStdString(Folder.File("cars.bin"));
         QVERIFY(QFile::copy(QStringLiteral(OMBRELUX_SAMPLE_FILE), copy));
-        TTestMainForm* form = CreateTestForms();
-        form->OpenAnswers.push_back(copy);
-        form->OpenMenu->trigger();
-        QVERIFY(form->Scripted.Shown.empty());
-        QCOMPARE(form->CarNameBox->count(), 8);
+        Windows = CreateTestForms();
+        Form = TestMainForm(*Windows);
+        Form->OpenAnswers.push_back(copy);
+        Form->OpenMenu->trigger();
+        QVERIFY(Form->Scripted.Shown.empty());
+        QCOMPARE(Form->CarNameBox->count(), 8);
     }
 
-    void cleanupTestCase() { DestroyTestForms(); }
+    void cleanupTestCase() { Windows.reset(); }
 
-    void MainWindow() { Save(MainForm, "main.png"); }
+    void MainWindow() { Save(Form, "main.png"); }
 
     void CopyDialog() {
-        CopyForm->CarNames = MainForm->CarNameBox->model();
-        CopyForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(CopyForm));
-        CopyForm->ToBox->setCurrentIndex(1);
-        Save(CopyForm, "copy.png");
-        CopyForm->hide();
+        TCopyForm* dialog = Form->CopyForm;
+        for (const std::string& car : Windows->Presenter.Editor().ListTexts())
+            dialog->CarNames.push_back(QString::fromStdString(car));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        dialog->ToBox->setCurrentIndex(1);
+        Save(dialog, "copy.png");
+        dialog->hide();
     }
 
     void AboutBox() {
-        MainForm->AboutMenu->trigger();
-        QVERIFY(QTest::qWaitForWindowExposed(AboutForm));
-        Save(AboutForm, "about.png");
-        AboutForm->hide();
+        Form->AboutMenu->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(Form->AboutForm));
+        Save(Form->AboutForm, "about.png");
+        Form->AboutForm->hide();
     }
 
     void TheScreenOfAnXServer() {
         if (QGuiApplication::platformName() != QStringLiteral("xcb")) QSKIP("needs an X server");
-        auto* form = static_cast<TTestMainForm*>(MainForm);
+        TTestMainForm* form = Form;
         SaveScreen(form, "screen-main.png");
 
         form->RealDialogs = true;

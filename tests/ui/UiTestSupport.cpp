@@ -12,17 +12,14 @@
 #include <QTimer>
 
 #include "data/CarNames.h"
-#include "ui/About.h"
-#include "ui/Copy.h"
-#include "ui/Startup.h"
 
 namespace ombrelux::test {
 
-void TTestMainForm::ShowMessage(TMessageKind kind, const std::string& text) {
+void TTestMainForm::ShowMessage(const std::string& text) {
     if (RealDialogs)
-        TMainForm::ShowMessage(kind, text);
+        TMainForm::ShowMessage(text);
     else
-        Scripted.ShowMessage(kind, text);
+        Scripted.ShowMessage(TMessageKind::Information, text);
 }
 
 bool TTestMainForm::AskYesNo(const std::string& question) {
@@ -38,17 +35,14 @@ std::optional<QString> TTestMainForm::ExecuteOpenDialog() {
     return answer;
 }
 
-TTestMainForm* CreateTestForms() {
-    auto* form = new TTestMainForm;
-    MainForm = form;
-    AboutForm = new TAboutForm(MainForm);
-    CopyForm = new TCopyForm(MainForm);
-    MainForm->show();
-    if (!QTest::qWaitForWindowExposed(MainForm)) qWarning("the main window was not exposed");
-    return form;
+std::unique_ptr<TEditorWindows> CreateTestForms() {
+    auto windows = std::make_unique<TEditorWindows>(std::make_unique<TTestMainForm>());
+    windows->MainForm->show();
+    if (!QTest::qWaitForWindowExposed(windows->MainForm.get())) qWarning("the main window was not exposed");
+    return windows;
 }
 
-void DestroyTestForms() { DestroyForms(); }
+TTestMainForm* TestMainForm(const TEditorWindows& windows) { return static_cast<TTestMainForm*>(windows.MainForm.get()); }
 
 namespace {
 

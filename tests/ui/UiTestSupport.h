@@ -17,6 +17,7 @@
 #include "support/VehicleFileBuilder.h"
 #include "ui/Application.h"
 #include "ui/Main.h"
+#include "ui/Startup.h"
 
 namespace ombrelux::test {
 
@@ -31,17 +32,18 @@ public:
     std::deque<std::optional<QString>> OpenAnswers;
     int OpenDialogRuns = 0;
 
-    void ShowMessage(TMessageKind kind, const std::string& text) override;
+    // Plain messages and the backup question; the error display is real.
+    void ShowMessage(const std::string& text) override;
     bool AskYesNo(const std::string& question) override;
 
 protected:
     std::optional<QString> ExecuteOpenDialog() override;
 };
 
-// Creates the three forms as start-up does, with a TTestMainForm, and shows
-// the main window; DestroyTestForms removes them again.
-TTestMainForm* CreateTestForms();
-void DestroyTestForms();
+// Creates the windows and the presenter as start-up does, with a
+// TTestMainForm, and shows the main window.
+std::unique_ptr<TEditorWindows> CreateTestForms();
+TTestMainForm* TestMainForm(const TEditorWindows& windows);
 
 // Runs `answer` on the next modal window other than `outer`, from a timer,
 // while the code under test waits in that window's event loop; the window is

@@ -1,0 +1,381 @@
+// The window's flows as the presenter runs them, on real files in a
+// temporary folder, through a view that answers from a script.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/CarNames.h"
+#include "data/FieldCatalogue.h"
+#include "data/Messages.h"
+#include "data/VehicleFormat.h"
+#include "form/EditorForm.h"
+#include "form/FieldLayout.h"
+#include "form/FormTexts.h"
+#include "support/ScriptedView.h"
+#include "support/TempDir.h"
+#include "support/VehicleFileBuilder.h"
+
+using namespace ombrelux;
+using namespace ombrelux::test;
+
+namespace {
+
+constexpr int Weight = 0, HitPoints = 1, TurnRadius = 2;
+
+// A vehicle file of `count` records under the first internal names of the
+// car name table; `lengths` overrides the length field of the first ones.
+TVehicleFileBuilder Cars(int count, const std::vector<std::int32_t>& lengths = {}) {
+    TVehicleFileBuilder builder;
+    for (int car = 0; car < count; ++car) {
+        const std::string name(CarNameTable[static_cast<std::size_t>(car)].Internal);
+        if (static_cast<std::size_t>(car) < lengths.size())
+            builder.AddCar(name, lengths[static_cast<std::size_t>(car)]);
+        else
+            builder.AddCar(name);
+    }
+    return builder;
+}
+
+std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> bytes, std::size_t offset,
+                                  const std::vector<std::uint8_t>& patch) {
+    std::copy(patch.begin(), patch.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    return bytes;
+}
+
+// The 4 bytes of a value at `at`.
+std::vector<std::uint8_t> Four(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + 4)};
+}
+
+class EditorFormTest : public ::testing::Test {
+protected:
+    void SetUp() override { Make('.'); }
+
+    void Make(char decimalSeparator) {
+        View = TScriptedView();
+        Form = std::make_unique<TEditorForm>(View, decimalSeparator);
+        View.Presenter = Form.get();
+        Builder.Save(Path);
+    }
+
+    void Open(const std::string& path) {
+        View.FileAnswers.push_back(path);
+        Form->OpenMenuClick();
+    }
+
+    // The window shows `form` and nothing else is to edit.
+    void ExpectShown(const TFormContents& form) const {
+        for (int field = 0; field < ValueFieldCount; ++field)
+            EXPECT_EQ(View.Texts[static_cast<std::size_t>(field)], form.Texts[static_cast<std::size_t>(field)])
+                << FieldName(field);
+        EXPECT_EQ(View.RWDChecked, form.RWDChecked);
+        EXPECT_EQ(View.FWDChecked, form.FWDChecked);
+    }
+
+    void ExpectNothingToEdit() const {
+        EXPECT_EQ(View.EditingEnabled, false);
+        EXPECT_TRUE(View.CarList.empty());
+        EXPECT_EQ(View.SelectedCar, -1);
+        EXPECT_EQ(Form->CurrentCar(), -1);
+        ExpectShown({});
+    }
+
+    std::vector<std::uint8_t> FileBytes() const { return ReadFileBytes(Path); }
+    std::size_t At(int car, std::int32_t recordOffset) const {
+        return static_cast<std::size_t>(Builder.Offset(car) + recordOffset);
+    }
+    std::string Question() const { return "? " + BackupQuestion(Path, BackupPath); }
+
+    TTempDir Dir;
+    std::string Path = Dir.File("cars.bin");
+    std::string BackupPath = Dir.File("cars.bak");
+    TVehicleFileBuilder Builder = Cars(3);
+    TScriptedView View;
+    std::unique_ptr<TEditorForm> Form;
+};
+
+TEST_F(EditorFormTest, StartsWithOnlyTheMenu) {
+    ExpectNothingToEdit();
+    EXPECT_TRUE(View.Shown.empty());
+    EXPECT_TRUE(Form->Editor().FileName.empty());
+    for (int field = 0; field < ValueFieldCount; ++field)
+        EXPECT_EQ(View.MaxLengths[static_cast<std::size_t>(field)], ValueFieldLayouts[static_cast<std::size_t>(field)].MaxLength);
+
+    Form->SaveButtonClick();
+    EXPECT_TRUE(View.Shown.empty());
+    // The copy dialog's two empty lists select nothing, the same on both sides.
+    View.CopyAnswers = {{{-1, -1}}};
+    Form->CopyButtonClick();
+    EXPECT_EQ(View.CopyLists, std::vector<std::vector<std::string>>{{}});
+    EXPECT_EQ(View.Shown, std::vector<std::string>{std::string(CopyFormTexts.SameCarMessage)});
+}
+
+TEST_F(EditorFormTest, OpenListsTheCarsAndShowsTheFirst) {
+    Builder.SetByte(0, 547, 0).SetByte(0, 428, 1).Save(Path);
+    Open(Path);
+
+    EXPECT_TRUE(View.Shown.empty());
+    EXPECT_EQ(View.EditingEnabled, true);
+    EXPECT_EQ(View.CarList, Form->Editor().ListTexts());
+    ASSERT_EQ(View.CarList.size(), 3u);
+    EXPECT_EQ(View.CarList[0], "Bolt Ace Coupe (fordtco)");
+    EXPECT_EQ(View.SelectedCar, 0);
+    EXPECT_EQ(Form->CurrentCar(), 0);
+    ExpectShown(Form->Editor().ShowRecord(0));
+    EXPECT_EQ(View.Texts[Weight], "1234");
+    EXPECT_FALSE(View.RWDChecked);
+    EXPECT_TRUE(View.FWDChecked);
+    EXPECT_EQ(Form->Editor().FileName, Path);
+    EXPECT_EQ(Form->Editor().BackupName, BackupPath);
+}
+
+TEST_F(EditorFormTest, CancelledOpenChangesNothing) {
+    Open(Path);
+    Form->CarNameBoxClick(2);
+    View.TypeInto(Weight, U"99");
+
+    Form->OpenMenuClick();
+    EXPECT_TRUE(View.Shown.empty());
+    EXPECT_EQ(View.CarList.size(), 3u);
+    EXPECT_EQ(Form->CurrentCar(), 2);
+    EXPECT_EQ(View.Texts[Weight], "99");
+    EXPECT_EQ(View.EditingEnabled, true);
+}
+
+// A file that gives no records leaves nothing to edit, after a loaded one
+// too; the refusal is the loader's message, and a good file opens again.
+TEST_F(EditorFormTest, OpenWithoutRecordsLeavesNothingToEdit) {
+    const std::string missing = Dir.File("missing.bin");
+    const std::string empty = Dir.File("empty.bin");
+    const std::string noRecords = Dir.File("none.bin");
+    WriteFileBytes(empty, {});
+    TVehicleFileBuilder().Save(noRecords);
+    const struct {
+        std::string Path;
+        std::vector<std::string> Shown;
+    } cases[] = {
+        {missing, {OpenForReadingFailedMessage(missing)}},
+        {empty, {InvalidVehicleFileMessage(empty, LoadProblem::TooShortForHeader(0))}},
+        {noRecords, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        Open(Path);
+        View.Shown.clear();
+        Open(c.Path);
+        EXPECT_EQ(View.Shown, c.Shown);
+        ExpectNothingToEdit();
+        EXPECT_EQ(Form->Editor().FileName, c.Path);
+
+        const auto before = FileBytes();
+        Form->SaveButtonClick();
+        EXPECT_EQ(View.Shown, c.Shown);
+        EXPECT_EQ(FileBytes(), before);
+    }
+    Open(Path);
+    EXPECT_EQ(View.EditingEnabled, true);
+    EXPECT_EQ(View.CarList.size(), 3u);
+}
+
+// A car picked in the list is shown and what was typed is dropped without
+// a question; an entry outside the list changes nothing.
+TEST_F(EditorFormTest, TheUserPicksACar) {
+    Builder.SetFloat(2, 172, 8.125f).SetByte(2, 547, 0).Save(Path);
+    Open(Path);
+    View.TypeInto(Weight, U"77");
+
+    Form->CarNameBoxClick(2);
+    EXPECT_EQ(Form->CurrentCar(), 2);
+    ExpectShown(Form->Editor().ShowRecord(2));
+    EXPECT_EQ(View.Texts[TurnRadius], "8.125");
+    EXPECT_FALSE(View.RWDChecked);
+
+    View.TypeInto(Weight, U"77");
+    Form->CarNameBoxClick(-1);
+    Form->CarNameBoxClick(3);
+    EXPECT_EQ(Form->CurrentCar(), 2);
+    EXPECT_EQ(View.Texts[Weight], "77");
+    EXPECT_TRUE(View.Shown.empty());
+}
+
+TEST_F(EditorFormTest, SaveWithNothingChangedWritesNothing) {
+    Open(Path);
+    const auto before = FileBytes();
+    Form->SaveButtonClick();
+    EXPECT_EQ(View.Shown, std::vector<std::string>{NothingChangedMessage});
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_FALSE(std::filesystem::exists(BackupPath));
+}
+
+// The value typed into the car shown, not the first, is written in place,
+// and the backup holds the file as it was.
+TEST_F(EditorFormTest, SaveWritesTheTypedValueOfTheCarShown) {
+    Open(Path);
+    Form->CarNameBoxClick(1);
+    const auto before = FileBytes();
+    View.TypeInto(Weight, U"1300");
+    View.FWDChecked = !View.FWDChecked;
+    View.Answers = {true};
+
+    Form->SaveButtonClick();
+
+    EXPECT_EQ(View.Shown, (std::vector<std::string>{Question(), RecordSavedMessage}));
+    auto expected = Patched(before, At(1, 44), LittleEndianFloat(1300));
+    expected[At(1, 428)] = View.FWDChecked ? 1 : 0;
+    EXPECT_EQ(FileBytes(), expected);
+    EXPECT_EQ(ReadFileBytes(BackupPath), before);
+    EXPECT_EQ(View.Texts[Weight], "1300");
+    EXPECT_EQ(Form->RecordChanged(), 0);
+}
+
+// A text that is no number ends the save at its row: the rows before it are
+// written, the error display shows the conversion error with its full stop,
+// and the window goes on.
+TEST_F(EditorFormTest, AConversionErrorMidwayIsShownAndTheWindowGoesOn) {
+    Open(Path);
+    const auto before = FileBytes();
+    View.TypeInto(Weight, U"1300");
+    View.TypeInto(HitPoints, U"1..2");
+    View.TypeInto(TurnRadius, U"7");
+
+    Form->SaveButtonClick();
+
+    EXPECT_EQ(View.Shown, (std::vector<std::string>{Question(), "! '1..2' is not a valid floating point value."}));
+    EXPECT_EQ(FileBytes(), Patched(before, At(0, 44), LittleEndianFloat(1300)));
+    EXPECT_EQ(View.Texts[HitPoints], "1..2");
+
+    View.Shown.clear();
+    View.TypeInto(HitPoints, U"150");
+    Form->SaveButtonClick();
+    EXPECT_EQ(View.Shown, (std::vector<std::string>{Question(), RecordSavedMessage}));
+    const auto fixed = FileBytes();
+    EXPECT_EQ(Four(fixed, At(0, 44)), LittleEndianFloat(1300));
+    EXPECT_EQ(Four(fixed, At(0, 88)), LittleEndianFloat(150));
+    EXPECT_EQ(Four(fixed, At(0, 172)), LittleEndianFloat(7));
+}
+
+// Yes to the backup that cannot be made: the reason is shown and nothing is
+// written; the typed text stays for another try.
+TEST_F(EditorFormTest, AFailedBackupAnsweredYesWritesNothing) {
+    Open(Path);
+    std::filesystem::create_directory(BackupPath);
+    const auto before = FileBytes();
+    View.TypeInto(Weight, U"1300");
+    View.Answers = {true};
+
+    Form->SaveButtonClick();
+
+    EXPECT_EQ(View.Shown, (std::vector<std::string>{Question(), BackupFailedMessage(BackupPath)}));
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(View.Texts[Weight], "1300");
+    EXPECT_EQ(Form->RecordChanged(), 1);
+}
+
+// The dialog offers the car list; the same car is refused and the dialog
+// stays open; two different cars are copied and the file is listed anew.
+TEST_F(EditorFormTest, CopyRefusesTheSameCarThenCopiesTheBody) {
+    Open(Path);
+    Form->CarNameBoxClick(1);
+    const auto before = FileBytes();
+    View.CopyAnswers = {{{0, 0}, {2, 0}}};
+    View.Answers = {false};
+
+    Form->CopyButtonClick();
+
+    ASSERT_EQ(View.CopyLists.size(), 1u);
+    EXPECT_EQ(View.CopyLists[0], View.CarList);
+    EXPECT_EQ(View.Shown, (std::vector<std::string>{std::string(CopyFormTexts.SameCarMessage), Question(),
+                                                    CopiedRecordSavedMessage}));
+    auto expected = before;
+    std::copy_n(before.begin() + static_cast<std::ptrdiff_t>(At(2, RecordBodyOffset)), RecordBodySize,
+                expected.begin() + static_cast<std::ptrdiff_t>(At(0, RecordBodyOffset)));
+    EXPECT_EQ(FileBytes(), expected);
+    EXPECT_EQ(View.SelectedCar, 0);
+    EXPECT_EQ(Form->CurrentCar(), 0);
+    ExpectShown(Form->Editor().ShowRecord(0));
+    EXPECT_EQ(Form->Editor().Records()[0].FloatAt(172), Form->Editor().Records()[2].FloatAt(172));
+}
+
+TEST_F(EditorFormTest, ARefusedOrCancelledCopyKeepsTheForm) {
+    Open(Path);
+    const auto before = FileBytes();
+    View.TypeInto(Weight, U"42");
+    View.CopyAnswers = {{{1, 1}}, {}};
+
+    Form->CopyButtonClick();
+    Form->CopyButtonClick();
+
+    EXPECT_EQ(View.CopyLists.size(), 2u);
+    EXPECT_EQ(View.Shown, std::vector<std::string>{std::string(CopyFormTexts.SameCarMessage)});
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(View.Texts[Weight], "42");
+}
+
+// A record shorter than a whole body can be neither source nor destination:
+// refused before the backup question, nothing written.
+TEST_F(EditorFormTest, CopyRefusesShortRecords) {
+    Builder = Cars(3, {1780, 700});
+    Builder.Save(Path);
+    Open(Path);
+    const auto before = FileBytes();
+    for (const TCopyChoice choice : {TCopyChoice{1, 0}, TCopyChoice{0, 1}}) {
+        View.Shown.clear();
+        View.CopyAnswers = {{choice}};
+        View.Answers = {true};
+        Form->CopyButtonClick();
+        EXPECT_EQ(View.Shown, std::vector<std::string>{CopyRecordTooShortMessage(View.CarList[1], FullRecordSize)});
+        EXPECT_EQ(FileBytes(), before);
+        EXPECT_FALSE(std::filesystem::exists(BackupPath));
+    }
+}
+
+// Typing goes through the typing rule and the length limit of the value
+// shown: the catalogue's, or that of a longer stored value.
+TEST_F(EditorFormTest, TypingKeepsTheRuleAndTheLengthOfTheValueShown) {
+    Builder.SetFloat(0, 44, 123456).Save(Path);
+    Open(Path);
+    EXPECT_EQ(View.Texts[Weight], "123456");
+    EXPECT_EQ(View.MaxLengths[Weight], 6);
+    View.TypeInto(Weight, U"98a-7,6 5e43");
+    EXPECT_EQ(View.Texts[Weight], "987654");
+    View.TypeInto(HitPoints, U"1.5\b25");
+    EXPECT_EQ(View.Texts[HitPoints], "1.25");
+
+    Form->CarNameBoxClick(1);
+    EXPECT_EQ(View.MaxLengths[Weight], 5);
+    View.TypeInto(Weight, U"9876543");
+    EXPECT_EQ(View.Texts[Weight], "98765");
+}
+
+// Where the locale writes decimal commas, values are shown, typed and saved
+// with the comma.
+TEST_F(EditorFormTest, TheLocaleDecimalComma) {
+    Make(',');
+    Builder.SetFloat(0, 136, 3.7f).Save(Path);
+    Open(Path);
+    EXPECT_EQ(View.Texts[3], "3,7");  // Wheelbase
+    EXPECT_EQ(Form->RecordChanged(), 0);
+
+    View.TypeInto(3, U"3,8");
+    EXPECT_EQ(View.Texts[3], "3,8");
+    Form->SaveButtonClick();
+    EXPECT_EQ(View.Shown, (std::vector<std::string>{Question(), RecordSavedMessage}));
+    EXPECT_EQ(Four(FileBytes(), At(0, 136)), LittleEndianFloat(3.8f));
+}
+
+TEST_F(EditorFormTest, InfoAndExitAskNothing) {
+    Open(Path);
+    View.TypeInto(Weight, U"1");
+    Form->AboutMenuClick();
+    Form->AboutMenuClick();
+    EXPECT_EQ(View.AboutShowings, 2);
+    Form->ExitMenuClick();
+    EXPECT_TRUE(View.Closed);
+    EXPECT_TRUE(View.Shown.empty());
+}
+
+}  // namespace

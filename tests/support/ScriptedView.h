@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/FieldCatalogue.h"
+#include "form/EditorForm.h"
+#include "form/EditorView.h"
+
+namespace ombrelux::test {
+
+// A window without a toolkit for the presenter: it holds what a window
+// would show, answers the dialogs from a script and records every message,
+// question and error, in order.
+class TScriptedView : public TEditorView {
+public:
+    // What the window shows.
+    std::vector<std::string> CarList;
+    int SelectedCar = -1;
+    std::array<std::string, ValueFieldCount> Texts;
+    std::array<int, ValueFieldCount> MaxLengths{};
+    bool RWDChecked = false;
+    bool FWDChecked = false;
+    std::optional<bool> EditingEnabled;  // nothing until the presenter sets it
+    int AboutShowings = 0;
+    bool Closed = false;
+    // Messages as they are, questions prefixed with "? ", errors with "! ".
+    std::vector<std::string> Shown;
+
+    // The script. An empty list answers Cancel, No, Cancel.
+    std::deque<std::optional<std::string>> FileAnswers;  // nothing stands for Cancel
+    std::deque<bool> Answers;
+    // One entry for each showing of the copy dialog: the pairs the user
+    // confirms in turn; when the last one is refused, the user cancels.
+    std::deque<std::vector<TCopyChoice>> CopyAnswers;
+    // The entries that each showing of the copy dialog offered.
+    std::vector<std::vector<std::string>> CopyLists;
+
+    // The presenter the edits ask about typed characters.
+    const TEditorForm* Presenter = nullptr;
+    // Replaces an edit's text as a user does: selects all, then types `keys`,
+    // each through the presenter's typing rule and the edit's length limit;
+    // a backspace (8) deletes the last character.
+    void TypeInto(int field, std::u32string_view keys);
+
+    void SetCarList(const std::vector<std::string>& texts) override;
+    void SelectCar(int index) override;
+    void SetFieldText(int field, const std::string& text, int maxLength) override;
+    std::string FieldText(int field) const override;
+    void SetChecked(int field, bool checked) override;
+    bool Checked(int field) const override;
+    void EnableEditing(bool enabled) override;
+    std::optional<std::string> AskFileName() override;
+    std::optional<TCopyChoice> AskCopyCars(const std::vector<std::string>& cars,
+                                           const TCopyChoiceCheck& check) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& question) override;
+    void ShowAbout() override;
+    void Close() override;
+};
+
+}  // namespace ombrelux::test
