@@ -12,7 +12,7 @@ namespace {
 // The line that names who made this edition of the program is the Windows
 // face's own.
 constexpr int EditionText = 7;
-constexpr std::string_view WindowsEdition = "Windows edition by the Ombrelux authors";
+constexpr std::string_view WindowsEdition = "For Windows by the Ombrelux authors";
 
 }  // namespace
 

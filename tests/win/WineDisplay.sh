@@ -6,8 +6,9 @@
 # start_display: Xvfb on a free display and openbox on it; DISPLAY is set,
 # and both go when the shell exits.
 start_display() {
-  local number_file
+  local number_file log
   number_file=$(mktemp)
+  log=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   display_server=$!
   for _ in $(seq 100); do
@@ -16,19 +17,27 @@ start_display() {
   done
   export DISPLAY=":$(cat "$number_file")"
   rm -f "$number_file"
-  openbox >/dev/null 2>&1 &
-  window_manager=$!
-  # Wine's processes of this prefix go before the server they draw on.
-  trap '"$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null; kill $window_manager $display_server 2>/dev/null || true' EXIT
-  # openbox is up when it has set its check window on the root window.
-  for _ in $(seq 100); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-      return 0
-    fi
-    kill -0 "$window_manager" 2>/dev/null || break
-    sleep 0.1
+  # Wine's processes of this prefix go before the server they draw on; the
+  # trap runs without errexit, so that every step is taken.
+  trap 'set +e; "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null; kill $window_manager $display_server 2>/dev/null; true' EXIT
+  window_manager=
+  for _ in 1 2 3; do
+    openbox >"$log" 2>&1 &
+    window_manager=$!
+    # openbox is up when it has set its check window on the root window.
+    for _ in $(seq 100); do
+      if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        rm -f "$log"
+        return 0
+      fi
+      kill -0 "$window_manager" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$window_manager" 2>/dev/null || true
   done
-  echo "openbox did not start on $DISPLAY" >&2
+  echo "openbox did not start on $DISPLAY:" >&2
+  cat "$log" >&2
+  rm -f "$log"
   return 1
 }
 
