@@ -4,6 +4,8 @@
 # openbox are installed it runs the test once more on an X server of its own
 # with that window manager, which adds screen-main.png, screen-question.png
 # and screen-message.png: the whole screen, window frames and places included.
+# When the Windows build has made ombrelux.exe and xdotool is installed too,
+# it adds the Windows window under Wine (tests/win/screenshots.sh).
 #
 #   tools/take-screenshots.sh [build folder]   (default: build/test)
 set -eu
@@ -24,3 +26,15 @@ if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
 fi
 echo "Screenshots: $build/tests/ui/screenshots"
 ls "$build/tests/ui/screenshots"
+
+# The Windows window under Wine, when the Windows build (tools/test-windows.sh)
+# has made it: win-main.png, win-copy.png, win-about.png and win-question.png
+# in build/windows/screenshots.
+windows_editor=build/windows/src/win/ombrelux.exe
+if [ -x "$windows_editor" ] && command -v Xvfb >/dev/null && command -v openbox >/dev/null &&
+    command -v xdotool >/dev/null && command -v import >/dev/null; then
+    WINEPREFIX=$PWD/build/windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+        tests/win/screenshots.sh "$windows_editor" samples/cars.bin build/windows/screenshots
+    echo "Screenshots of the Windows window: build/windows/screenshots"
+    ls build/windows/screenshots
+fi

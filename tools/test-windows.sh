@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # The Windows build, tested under Wine:
-# 1. cross-builds the core, ombrelux-cli.exe and the core and command-line
-#    tests with MinGW-w64 (build/windows) and runs the tests under Wine in a
-#    fresh WINEPREFIX (build/windows/wineprefix);
-# 2. runs ombrelux-cli.exe from the Windows download (tools/package-windows.sh)
+# 1. cross-builds the core, ombrelux-cli.exe, the editor ombrelux.exe and
+#    their tests with MinGW-w64 (build/windows) and runs the tests under Wine
+#    in a fresh WINEPREFIX (build/windows/wineprefix), on an X server of their
+#    own (Xvfb) with a window manager (openbox): the editor's test drives its
+#    real window;
+# 2. checks that ombrelux.exe is one file of at most 4 MiB that needs no DLL
+#    but the system's, and runs it end to end under Wine with real key and
+#    mouse events (tests/win/end-to-end.sh);
+# 3. runs ombrelux-cli.exe from the Windows download (tools/package-windows.sh)
 #    and the Linux build's ombrelux-cli side by side on copies of the sample
 #    file: each command's output, errors and exit status and every file
 #    written must be the same bytes, a vehicle file under C:\Hry\Řidič aut,
@@ -13,7 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-tools/install-deps.sh wine64 g++-mingw-w64-x86-64-posix googletest
+tools/install-deps.sh wine64 g++-mingw-w64-x86-64-posix googletest icoutils xvfb openbox xdotool x11-utils
 
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
@@ -30,7 +35,25 @@ rm -rf "$WINEPREFIX"
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
 
+. tests/win/WineDisplay.sh
+start_display
 ctest --preset windows-mingw -j2
+
+# The editor: one file with its runtime linked in, which loads nothing but
+# the system's DLLs.
+editor=$root/build/windows/src/win/ombrelux.exe
+editor_size=$(stat -c %s "$editor")
+if [ "$editor_size" -gt $((4 * 1024 * 1024)) ]; then
+  echo "FAILED: ombrelux.exe has $editor_size bytes, more than 4 MiB" >&2
+  exit 1
+fi
+system_dlls='^(advapi32|comctl32|comdlg32|gdi32|imm32|kernel32|msvcrt|ole32|shell32|user32|ucrtbase|api-ms-win-.*)\.dll$'
+foreign=$(x86_64-w64-mingw32-objdump -p "$editor" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | grep -Ev "$system_dlls" || true)
+if [ -n "$foreign" ]; then
+  echo "FAILED: ombrelux.exe needs DLLs that Windows does not have: $foreign" >&2
+  exit 1
+fi
+tests/win/end-to-end.sh "$editor" samples/cars.bin
 
 # The Linux tool to compare with: the test build's (made by tools/test.sh).
 cmake --preset test >/dev/null

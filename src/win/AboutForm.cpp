@@ -1,0 +1,61 @@
+#include "AboutForm.h"
+
+#include <commctrl.h>
+
+#include "form/FormLayout.h"
+#include "form/FormTexts.h"
+
+namespace ombrelux {
+
+namespace {
+
+// The line that names who made this edition of the program is the Windows
+// face's own.
+constexpr int EditionText = 7;
+constexpr std::string_view WindowsEdition = "For Windows by the Ombrelux authors";
+
+}  // namespace
+
+TAboutForm::TAboutForm(HWND owner) {
+    const TAboutFormLayout& layout = AboutFormLayout;
+    CreateForm(Wide(AboutFormTexts.Caption), WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+               WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, nullptr, layout.Client.Width, layout.Client.Height);
+    for (const TAboutTextLayout& row : layout.StaticTexts) {
+        const std::wstring text = Wide(row.Number == EditionText
+                                           ? WindowsEdition
+                                           : AboutFormTexts.StaticTexts[static_cast<std::size_t>(row.Number - 1)]);
+        TRectPx place = row.Place;
+        // An automatically sized text takes the size of its text.
+        if (row.AutoSize) place.Width = TextWidth(row.Bold ? Font.Bold : Font.Regular, text) + 2;
+        StaticTexts[static_cast<std::size_t>(row.Number - 1)] =
+            AddControl(WC_STATICW, text, SS_LEFT | SS_NOPREFIX, -1, place.Left, place.Top, place.Width, place.Height,
+                       row.Bold);
+    }
+}
+
+void TAboutForm::Show() {
+    if (!Shown) {
+        HWND owner = GetWindow(Handle, GW_OWNER);
+        RECT over{};
+        if (owner != nullptr) GetWindowRect(owner, &over);
+        CentreOn(over);
+        Shown = true;
+    }
+    ShowWindow(Handle, SW_SHOW);
+    SetForegroundWindow(Handle);
+    BringWindowToTop(Handle);
+}
+
+std::optional<LRESULT> TAboutForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            // Enter (IDOK) and Escape (IDCANCEL) close nothing.
+            return 0;
+        case WM_CLOSE:
+            ShowWindow(Handle, SW_HIDE);
+            return 0;
+        default: return TDialogWindow::OnMessage(message, wParam, lParam);
+    }
+}
+
+}  // namespace ombrelux

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DialogWindow.h"
+#include "data/FieldCatalogue.h"
+#include "form/EditorView.h"
+
+namespace ombrelux {
+
+class TEditorForm;
+class TAboutForm;
+class TCopyForm;
+
+// The editor's main window on the Windows API: the menu, the tool bar with
+// the car list and the Save and Copy buttons, and the value group box with
+// the 24 value edits, their labels and the 2 drive-flag check boxes. It is
+// the presenter's view: its events go to the TEditorForm given by Attach,
+// which tells it what to show. The copy dialog and the about box are its own.
+class TMainForm : public TDialogWindow, public TEditorView {
+public:
+    TMainForm();
+    ~TMainForm() override;
+
+    // The presenter that takes the window's events from now on.
+    void Attach(TEditorForm& form) { Form = &form; }
+
+    // Shows the window, centred on the desktop, and gives the car list the focus.
+    void Show();
+
+    HMENU MainMenu = nullptr;
+    HWND CarNameBox = nullptr;
+    HWND SaveButton = nullptr;
+    HWND CopyButton = nullptr;
+    HWND GroupBox1 = nullptr;
+    // By field order (ValueFields, ValueFieldLayouts).
+    std::array<HWND, ValueFieldCount> Labels{};
+    std::array<HWND, ValueFieldCount> Edits{};
+    HWND CheckBoxRWDonoff = nullptr;
+    HWND CheckBoxFWDonoff = nullptr;
+    HWND Hints = nullptr;
+
+    std::unique_ptr<TAboutForm> AboutForm;
+    std::unique_ptr<TCopyForm> CopyForm;
+
+    // Menu commands and control identifiers.
+    enum : int {
+        OpenMenu = 101,
+        ExitMenu,
+        AboutMenu,
+        CarNameBoxId = 201,
+        SaveButtonId,
+        CopyButtonId,
+        GroupBox1Id,
+        CheckBoxRWDonoffId,
+        CheckBoxFWDonoffId,
+        FirstEditId = 301,
+        FirstLabelId = 401,
+    };
+
+    // The control of field `field` (catalogue position): an edit or a check box.
+    HWND FieldControl(int field) const;
+
+    // TEditorView.
+    void SetCarList(const std::vector<std::string>& texts) override;
+    void SelectCar(int index) override;
+    void SetFieldText(int field, const std::string& text, int maxLength) override;
+    std::string FieldText(int field) const override;
+    void SetChecked(int field, bool checked) override;
+    bool Checked(int field) const override;
+    void EnableEditing(bool enabled) override;
+    std::optional<std::string> AskFileName() override;
+    std::optional<TCopyChoice> AskCopyCars(const std::vector<std::string>& cars,
+                                           const TCopyChoiceCheck& check) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& question) override;
+    void ShowAbout() override;
+    void Close() override;
+
+protected:
+    // The open dialog: the chosen name as Windows gives it (UTF-16), or
+    // nothing when it was cancelled. AskFileName hands it on as UTF-8.
+    virtual std::optional<std::wstring> ExecuteOpenDialog();
+
+    std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void CreateMenu();
+    void CreateToolBar();
+    void CreateValueGroup();
+    void AddHint(HWND control, std::string_view text);
+    void Command(int id, int notification);
+    // The typing rule on a value edit: WM_CHAR of a character the presenter
+    // refuses does not reach the edit.
+    static LRESULT CALLBACK EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                          DWORD_PTR form);
+    // The wheel picks a car only in the car list that has the focus: Windows
+    // sends the wheel to the window under the mouse, and a notch over the
+    // list while typing in an edit would drop the typed values.
+    static LRESULT CALLBACK CarListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                             DWORD_PTR form);
+
+    TEditorForm* Form = nullptr;
+    // The open dialog's file name, proposed again by the next showing; a
+    // cancel leaves it as it was. Room for a long path.
+    std::wstring OpenFileName;
+};
+
+// The decimal separator of the user's locale, as the editor's number texts
+// use it: a single ASCII character, else the full stop.
+char LocaleDecimalSeparator();
+
+}  // namespace ombrelux

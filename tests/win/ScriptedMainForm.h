@@ -1,0 +1,39 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MainForm.h"
+
+namespace ombrelux::test {
+
+// The real main window whose open dialog, copy dialog, backup question and
+// message boxes answer from a script and record what they were asked, so
+// that a test drives the window through its controls without blocking.
+class TScriptedMainForm : public TMainForm {
+public:
+    // The open dialog's answer as Windows gives it; nothing is a cancel.
+    std::optional<std::wstring> FileAnswer;
+    // Answers of the backup question, in turn; the questions asked.
+    std::deque<bool> YesNoAnswers;
+    std::vector<std::string> Questions;
+    // The copy dialog: each pair is confirmed in turn until one is
+    // accepted; when none is, the dialog is cancelled.
+    std::vector<TCopyChoice> CopyAnswers;
+    std::vector<std::string> CopyCars;
+    std::vector<std::string> Messages;
+    std::vector<std::string> Errors;
+
+    std::optional<TCopyChoice> AskCopyCars(const std::vector<std::string>& cars,
+                                           const TCopyChoiceCheck& check) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& question) override;
+
+protected:
+    std::optional<std::wstring> ExecuteOpenDialog() override { return FileAnswer; }
+};
+
+}  // namespace ombrelux::test

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# ombrelux.exe itself under Wine, on an X server with a window manager,
+# driven with real key and mouse events (xdotool): opens a copy of the sample
+# in C:\Hry\Řidič aut through the open dialog, types a weight into the first
+# car (a letter among the digits, which the edit refuses), saves, answers the
+# backup question with Enter (Yes), closes the message and the window by its
+# menu, and checks the exit code and the bytes of the file and its backup.
+#
+#   tests/win/end-to-end.sh ombrelux.exe samples/cars.bin
+# WINEPREFIX must be set; a display is started unless DISPLAY has one.
+set -euo pipefail
+exe=$(realpath "$1")
+sample=$(realpath "$2")
+here=$(dirname "$0")
+. "$here/WineDisplay.sh"
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+[ -n "${DISPLAY:-}" ] || start_display
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+folder="$WINEPREFIX/drive_c/Hry/Řidič aut"
+rm -rf "$WINEPREFIX/drive_c/Hry"
+mkdir -p "$folder"
+cp "$sample" "$folder/cars.bin"
+
+"$wine" "$exe" &
+program=$!
+
+main=$(wait_active '^Ombrelux CZ$')
+client_origin "$main"
+
+# Soubor > Otevřít; the folder by its path, then into "Řidič aut", the one
+# folder there, and its one file from the list.
+menu_command 20 1
+wait_active '^Open Zelvane Vehicle File$' >/dev/null
+xdotool type --delay 20 'C:\Hry'
+xdotool key Return
+sleep 1
+xdotool key shift+Tab Home Return
+sleep 1
+xdotool key Home Return
+wait_gone '^Open Zelvane Vehicle File$'
+# Wine hands the X events on to the program as it gets to them: each step
+# waits for the one before to take effect.
+sleep 1
+
+# EditWeight (left 180, top 16 in the group box at 0, 25), all its text
+# typed over.
+click_client 200 51
+sleep 0.5
+xdotool key Home shift+End
+xdotool type --delay 50 '13x00'
+# Ulož (200, 2; 75 x 22).
+click_client 237 13
+wait_active '^Confirm$' >/dev/null
+xdotool key Return
+wait_gone '^Confirm$'
+wait_active '^Ombrelux$' >/dev/null
+xdotool key Return
+wait_gone '^Ombrelux$'
+wait_active '^Ombrelux CZ$' >/dev/null
+
+# Soubor > Ukončit.
+menu_command 20 2
+status=0
+wait "$program" || status=$?
+[ "$status" -eq 0 ] || fail "ombrelux.exe ended with exit code $status"
+
+# The weight of the first car (file offset 8 + 44) is 1300 as a float32
+# (00 80 A2 44); every other byte is the sample's, and the backup is the
+# sample.
+expected=$(mktemp)
+cp "$sample" "$expected"
+printf '\x00\x80\xa2\x44' | dd of="$expected" bs=1 seek=52 conv=notrunc status=none
+cmp "$expected" "$folder/cars.bin" || fail "the saved file is not the sample with the weight 1300"
+cmp "$sample" "$folder/cars.bak" || fail "the backup is not the sample"
+rm -f "$expected"
+echo "ombrelux.exe under Wine: opened C:\\Hry\\Řidič aut\\cars.bin, saved 1300 with its backup, exit code 0"
