@@ -64,7 +64,7 @@ if [ -f "$unzipped/ombrelux.exe" ]; then
     grep -q "$word" "$readme" || fail "README.txt does not explain $word"
   done
 else
-  ! grep -q "ombrelux.exe" "$readme" || fail "README.txt tells of ombrelux.exe, which the ZIP does not carry"
+  ! grep -qF "ombrelux.exe" "$readme" || fail "README.txt tells of ombrelux.exe, which the ZIP does not carry"
 fi
 
 # 2. The installer.
