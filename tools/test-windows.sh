@@ -8,17 +8,20 @@
 # 2. checks that ombrelux.exe is one file of at most 4 MiB that needs no DLL
 #    but the system's, and runs it end to end under Wine with real key and
 #    mouse events (tests/win/end-to-end.sh);
-# 3. runs ombrelux-cli.exe from the Windows download (tools/package-windows.sh)
-#    and the Linux build's ombrelux-cli side by side on copies of the sample
-#    file: each command's output, errors and exit status and every file
-#    written must be the same bytes, a vehicle file under C:\Hry\Řidič aut,
-#    rooted names, NUL and a FIFO as the .bak included; and -o CON under a
-#    terminal of its own.
+# 3. makes the Windows download (tools/package-windows.sh) and checks it
+#    (tests/install/WindowsPackageTest.sh): the ZIP's files and licences,
+#    and the installer's silent install, the installed ombrelux-cli.exe,
+#    and the silent uninstall that leaves nothing behind;
+# 4. runs ombrelux-cli.exe from the ZIP and the Linux build's ombrelux-cli
+#    side by side on copies of the sample file: each command's output,
+#    errors and exit status and every file written must be the same bytes,
+#    a vehicle file under C:\Hry\Řidič aut, rooted names, NUL and a FIFO as
+#    the .bak included; and -o CON under a terminal of its own.
 # JOBS limits the builds' parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-tools/install-deps.sh wine64 g++-mingw-w64-x86-64-posix googletest icoutils xvfb openbox xdotool x11-utils
+tools/install-deps.sh wine64 g++-mingw-w64-x86-64-posix googletest icoutils xvfb openbox xdotool x11-utils nsis unzip
 
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
@@ -60,7 +63,11 @@ cmake --preset test >/dev/null
 cmake --build --preset test --target ombrelux-cli ${JOBS:+-j "$JOBS"}
 linux_cli=$root/build/test/src/cli/ombrelux-cli
 
-zip=$(tools/package-windows.sh | tail -n1)
+packages=$(tools/package-windows.sh | tail -n2)
+zip=$(echo "$packages" | head -n1)
+setup=$(echo "$packages" | tail -n1)
+tests/install/WindowsPackageTest.sh "$zip" "$setup"
+
 compare=$root/build/windows/compare
 rm -rf "$compare"
 mkdir -p "$compare/exe" "$compare/linux" "$compare/windows"

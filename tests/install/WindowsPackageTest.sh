@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Checks the Windows download that tools/package-windows.sh wrote:
+# 1. the ZIP: its one folder holds ombrelux-cli.exe, README.txt (a byte
+#    order mark, CR LF line ends, a part for each program it carries, each
+#    licence named), Manual.txt and every licence of
+#    packaging/windows/licences.list, byte for byte as its source;
+# 2. the installer under Wine: /S installs the ZIP's files into
+#    %LOCALAPPDATA%\Programs\Ombrelux, registers the uninstaller under HKCU
+#    and adds the Start-menu entry exactly when the editor is there; the
+#    installed ombrelux-cli.exe runs; the registered quiet uninstaller leaves
+#    no folder, entry or key behind.
+#
+#   tests/install/WindowsPackageTest.sh ZIP SETUP
+#
+# Wine runs in WINEPREFIX (build/windows/wineprefix unless set).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+[ $# -eq 2 ] || { echo "usage: $0 ZIP SETUP" >&2; exit 2; }
+zip=$(realpath "$1")
+setup=$(realpath "$2")
+
+export WINEPREFIX=${WINEPREFIX:-$root/build/windows/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+failed=0
+fail() { echo "FAILED: $*" >&2; failed=1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# 1. The ZIP.
+version=${zip##*/ombrelux-}
+version=${version%-win64.zip}
+folder=ombrelux-$version-win64
+(cd "$work" && unzip -q "$zip")
+[ "$(ls "$work")" = "$folder" ] || fail "the ZIP holds $(ls "$work" | tr '\n' ' ')instead of the one folder $folder"
+unzipped=$work/$folder
+for file in ombrelux-cli.exe README.txt Manual.txt; do
+  [ -s "$unzipped/$file" ] || fail "the ZIP has no $file"
+done
+
+while read -r name source covers; do
+  [[ -z $name || $name == \#* ]] && continue
+  [[ $source == /* ]] || source=$root/$source
+  if [ ! -f "$unzipped/licences/$name" ]; then
+    fail "the ZIP has no licences/$name ($covers)"
+  elif ! cmp -s "$source" "$unzipped/licences/$name"; then
+    fail "licences/$name in the ZIP is not $source"
+  fi
+  grep -qF "$name: $covers" "$unzipped/README.txt" || fail "README.txt does not name licences/$name"
+done <packaging/windows/licences.list
+
+readme=$unzipped/README.txt
+[ "$(head -c3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.txt does not begin with a byte order mark"
+if [ "$(grep -c $'\r$' "$readme")" -ne "$(wc -l <"$readme")" ]; then
+  fail "README.txt has lines that do not end with CR LF"
+fi
+grep -q "^ombrelux-cli.exe: the command-line tool" "$readme" || fail "README.txt does not tell what ombrelux-cli.exe is"
+if [ -f "$unzipped/ombrelux.exe" ]; then
+  grep -q "^ombrelux.exe: the editor" "$readme" || fail "README.txt does not tell what ombrelux.exe is"
+  for word in Soubor Otevřít Ukončit Pomoc Info Ulož Kopíruj Confirm; do
+    grep -q "$word" "$readme" || fail "README.txt does not explain $word"
+  done
+else
+  ! grep -qF "ombrelux.exe" "$readme" || fail "README.txt tells of ombrelux.exe, which the ZIP does not carry"
+fi
+
+# 2. The installer.
+"$wineserver" -k 2>/dev/null || true
+[ -d "$WINEPREFIX" ] || { "$wine" wineboot --init >/dev/null 2>&1; "$wineserver" -w; }
+
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ombrelux'
+# reg_value NAME: the value NAME of the uninstall key, or nothing.
+reg_value() {
+  "$wine" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+}
+unix_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+
+local_app_data=$("$wine" cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
+app_data=$("$wine" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
+install_location="$local_app_data\\Programs\\Ombrelux"
+installed=$(unix_path "$install_location")
+shortcut=$(unix_path "$app_data\\Microsoft\\Windows\\Start Menu\\Programs\\Ombrelux.lnk")
+[ -n "$installed" ] && [ -n "$shortcut" ] || { echo "FAILED: Wine tells no %LOCALAPPDATA% or %APPDATA%" >&2; exit 1; }
+[ ! -e "$installed" ] || fail "$installed is there before the installer runs"
+
+install_status=0
+"$wine" "$setup" /S || install_status=$?
+"$wineserver" -w
+[ "$install_status" -eq 0 ] || fail "the silent install exits with $install_status"
+
+if [ ! -d "$installed" ]; then
+  fail "the silent install made no $installed"
+else
+  [ -f "$installed/Uninstall.exe" ] || fail "the installed folder has no Uninstall.exe"
+  diff -r -x Uninstall.exe "$unzipped" "$installed" >"$work/installed.diff" ||
+    fail "the installed folder differs from the ZIP's: $(cat "$work/installed.diff")"
+fi
+if [ -f "$unzipped/ombrelux.exe" ]; then
+  [ -f "$shortcut" ] || fail "no Start-menu entry $shortcut for the editor"
+else
+  [ ! -e "$shortcut" ] || fail "a Start-menu entry $shortcut, and no editor to start"
+fi
+
+check_value() {
+  local actual
+  actual=$(reg_value "$1")
+  [ "$actual" = "$2" ] || fail "the uninstall key's $1 is '$actual', not '$2'"
+}
+check_value DisplayName Ombrelux
+check_value DisplayVersion "$version"
+check_value Publisher "The Ombrelux authors"
+check_value InstallLocation "$install_location"
+check_value UninstallString "\"$install_location\\Uninstall.exe\""
+check_value QuietUninstallString "\"$install_location\\Uninstall.exe\" /S"
+
+cli_status=0
+cli_version=$("$wine" "$installed/ombrelux-cli.exe" --version 2>&1 | tr -d '\r') || cli_status=$?
+[ "$cli_status" -eq 0 ] && [ "$cli_version" = "ombrelux-cli $version" ] ||
+  fail "the installed ombrelux-cli.exe --version exits with $cli_status and prints '$cli_version'"
+
+# The uninstaller as Windows starts it: the registered quiet command line.
+# It copies itself away and returns at once; wineserver -w waits for it.
+quiet=$(reg_value QuietUninstallString)
+uninstaller=$(unix_path "$(echo "$quiet" | sed -n 's/^"\(.*\)" \/S$/\1/p')")
+uninstall_status=0
+[ -n "$uninstaller" ] && "$wine" "$uninstaller" /S || uninstall_status=$?
+"$wineserver" -w
+[ "$uninstall_status" -eq 0 ] || fail "the quiet uninstall '$quiet' exits with $uninstall_status"
+[ ! -e "$installed" ] || fail "the uninstall leaves $installed: $(find "$installed" | tr '\n' ' ')"
+[ ! -e "$shortcut" ] || fail "the uninstall leaves the Start-menu entry $shortcut"
+! "$wine" reg query "$key" >/dev/null 2>&1 || fail "the uninstall leaves the key $key"
+
+[ "$failed" -eq 0 ] && echo "Windows package test passed: $zip, $setup"
+exit "$failed"
