@@ -1,7 +1,7 @@
 // The baseline of bench/windows-startup.sh: a bare window of the Windows API
 // with the editor's menu ("Soubor": Otevřít, Ukončit; "Pomoc": Info), its
 // client area and its frame, built the way ombrelux.exe is (MinGW-w64,
-// -static, -municode, stripped). It is shown centred and runs its message
+// -static, -municode, stripped, its manifest). It is shown centred and runs its message
 // loop until it is closed.
 
 #include <windows.h>

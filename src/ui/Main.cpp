@@ -23,14 +23,13 @@
 #include <QStylePainter>
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "data/FieldCaptions.h"
-#include "form/FieldLayout.h"
-#include "form/FormTexts.h"
 #include "form/EditorForm.h"
+#include "form/FieldLayout.h"
 #include "form/FormLayout.h"
+#include "form/FormTexts.h"
 #include "ui/About.h"
 #include "ui/Application.h"
 #include "ui/Copy.h"

@@ -7,21 +7,25 @@ namespace ombrelux {
 
 namespace {
 
+// Whether the system has `face` with the Czech letters: the font mapper
+// gives a font of that name for it. Asking it is quicker than enumerating
+// the fonts.
 bool HasFace(const wchar_t* face, BYTE charSet) {
     LOGFONTW wanted{};
+    wanted.lfHeight = -11;
     wanted.lfCharSet = charSet;
     std::wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectW(&wanted);
+    if (font == nullptr) return false;
     HDC screen = GetDC(nullptr);
-    bool found = false;
-    EnumFontFamiliesExW(
-        screen, &wanted,
-        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
-            *reinterpret_cast<bool*>(found) = true;
-            return 0;
-        },
-        reinterpret_cast<LPARAM>(&found), 0);
+    HGDIOBJ previous = SelectObject(screen, font);
+    wchar_t chosen[LF_FACESIZE]{};
+    GetTextFaceW(screen, LF_FACESIZE, chosen);
+    const bool sameCharSet = GetTextCharset(screen) == charSet;
+    SelectObject(screen, previous);
     ReleaseDC(nullptr, screen);
-    return found;
+    DeleteObject(font);
+    return sameCharSet && _wcsicmp(chosen, face) == 0;
 }
 
 // The face, chosen once: the fonts the system has do not change while the

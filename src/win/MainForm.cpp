@@ -5,6 +5,7 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "AboutForm.h"
@@ -45,20 +46,24 @@ TMainForm::TMainForm() {
     CreateForm(Wide(MainFormTexts.Caption), WS_POPUP | WS_CAPTION | WS_SYSMENU,
                WS_EX_TOOLWINDOW | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, nullptr, MainMenu, layout.Client.Width,
                layout.Client.Height);
-    Hints = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
-                            0, Handle, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(Hints, TTM_SETMAXTIPWIDTH, 0, Scaled(400));
-
     // The controls are made in the tab order: the dialog manager's Tab
-    // follows the order in which they were made.
+    // follows the order in which they were made. They start disabled, as the
+    // window holds no file yet.
     CreateToolBar();
     CreateValueGroup();
-
-    AboutForm = std::make_unique<TAboutForm>(Handle);
-    CopyForm = std::make_unique<TCopyForm>(Handle);
 }
 
 TMainForm::~TMainForm() = default;
+
+TAboutForm& TMainForm::AboutForm() {
+    if (!About) About = std::make_unique<TAboutForm>(Handle);
+    return *About;
+}
+
+TCopyForm& TMainForm::CopyForm() {
+    if (!Copy) Copy = std::make_unique<TCopyForm>(Handle);
+    return *Copy;
+}
 
 void TMainForm::CreateMenu() {
     MainMenu = ::CreateMenu();
@@ -71,31 +76,46 @@ void TMainForm::CreateMenu() {
     AppendMenuW(MainMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(helpMenu), Wide(MainFormTexts.HelpMenu).c_str());
 }
 
-void TMainForm::AddHint(HWND control, std::string_view text) {
-    const std::wstring hint = Wide(text);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = Handle;
-    tool.uId = reinterpret_cast<UINT_PTR>(control);
-    tool.lpszText = const_cast<wchar_t*>(hint.c_str());
-    SendMessageW(Hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+void TMainForm::AddHint(HWND control, std::string_view text) { PendingHints.emplace_back(control, text); }
+
+void TMainForm::FinishControls() {
+    if (Hints != nullptr) return;
+    Hints = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                            0, Handle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(Hints, TTM_SETMAXTIPWIDTH, 0, Scaled(400));
+    for (const auto& [control, text] : PendingHints) {
+        const std::wstring hint = Wide(text);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = Handle;
+        tool.uId = reinterpret_cast<UINT_PTR>(control);
+        tool.lpszText = const_cast<wchar_t*>(hint.c_str());
+        SendMessageW(Hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    PendingHints.clear();
+    // Text composed by an input method would reach an edit without WM_CHAR
+    // and pass the typing rule by; these edits take plain keys.
+    for (HWND edit : Edits) ImmAssociateContextEx(edit, nullptr, 0);
 }
 
 void TMainForm::CreateToolBar() {
     const auto& layout = MainFormLayout;
     const int left = layout.ToolBar.Left;
     const int top = layout.ToolBar.Top;
-    CarNameBox = AddControl(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, CarNameBoxId,
+    CarNameBox = AddControl(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP | WS_DISABLED,
+                            CarNameBoxId,
                             left + layout.CarNameBox.Left, top + layout.CarNameBox.Top, layout.CarNameBox.Width,
                             DroppedListHeight);
     AddHint(CarNameBox, MainFormTexts.CarNameBoxHint);
     SetWindowSubclass(CarNameBox, &CarListProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
-    SaveButton = AddControl(WC_BUTTONW, Wide(MainFormTexts.SaveButton), BS_PUSHBUTTON | WS_TABSTOP, SaveButtonId,
+    SaveButton = AddControl(WC_BUTTONW, Wide(MainFormTexts.SaveButton), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED,
+                            SaveButtonId,
                             left + layout.SaveButton.Left, top + layout.SaveButton.Top, layout.SaveButton.Width,
                             layout.SaveButton.Height);
     AddHint(SaveButton, MainFormTexts.SaveButtonHint);
-    CopyButton = AddControl(WC_BUTTONW, Wide(MainFormTexts.CopyButton), BS_PUSHBUTTON | WS_TABSTOP, CopyButtonId,
+    CopyButton = AddControl(WC_BUTTONW, Wide(MainFormTexts.CopyButton), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED,
+                            CopyButtonId,
                             left + layout.CopyButton.Left, top + layout.CopyButton.Top, layout.CopyButton.Width,
                             layout.CopyButton.Height);
     AddHint(CopyButton, MainFormTexts.CopyButtonHint);
@@ -117,7 +137,7 @@ void TMainForm::CreateValueGroup() {
         if (field >= ValueFieldCount) {
             const TFlagFieldLayout& flag = FlagFieldLayouts[static_cast<std::size_t>(field - ValueFieldCount)];
             const TRectPx place = flag.Place;
-            HWND box = AddControl(WC_BUTTONW, Wide(FieldCaption(field)), BS_AUTOCHECKBOX | BS_LEFTTEXT | WS_TABSTOP,
+            HWND box = AddControl(WC_BUTTONW, Wide(FieldCaption(field)), BS_AUTOCHECKBOX | BS_LEFTTEXT | WS_TABSTOP | WS_DISABLED,
                                   field == RWDField ? CheckBoxRWDonoffId : CheckBoxFWDonoffId, group.Left + place.Left,
                                   group.Top + place.Top, place.Width, place.Height, true);
             AddHint(box, FlagHints[static_cast<std::size_t>(field - ValueFieldCount)]);
@@ -125,13 +145,10 @@ void TMainForm::CreateValueGroup() {
             continue;
         }
         const TValueFieldLayout& row = ValueFieldLayouts[field];
-        HWND edit = AddControl(WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, FirstEditId + field,
+        HWND edit = AddControl(WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED, FirstEditId + field,
                                group.Left + row.Edit.Left, group.Top + row.Edit.Top, row.Edit.Width, row.Edit.Height,
                                false, WS_EX_CLIENTEDGE);
         SendMessageW(edit, EM_SETLIMITTEXT, static_cast<WPARAM>(row.MaxLength), 0);
-        // Text composed by an input method would reach the edit without
-        // WM_CHAR and pass the typing rule by; these edits take plain keys.
-        ImmAssociateContextEx(edit, nullptr, 0);
         SetWindowSubclass(edit, &EditProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
         AddHint(edit, ValueEditHints[static_cast<std::size_t>(field)]);
         Edits[static_cast<std::size_t>(field)] = edit;
@@ -155,6 +172,9 @@ void TMainForm::CreateValueGroup() {
 void TMainForm::Show() {
     ShowWindow(Handle, SW_SHOW);
     SetForegroundWindow(Handle);
+    // The hints and the input-method setting follow once the window is on
+    // the screen; the message comes before any input.
+    PostMessageW(Handle, FinishMessage, 0, 0);
 }
 
 HWND TMainForm::FieldControl(int field) const {
@@ -177,6 +197,7 @@ void TMainForm::SelectCar(int index) { SendMessageW(CarNameBox, CB_SETCURSEL, st
 void TMainForm::SetFieldText(int field, const std::string& text, int maxLength) {
     HWND edit = Edits[static_cast<std::size_t>(field)];
     SendMessageW(edit, EM_SETLIMITTEXT, static_cast<WPARAM>(maxLength), 0);
+    if (text.empty() && GetWindowTextLengthW(edit) == 0) return;
     SetWindowTextW(edit, Wide(text).c_str());
     // A text wider than the edit is read from its start.
     SendMessageW(edit, EM_SETSEL, 0, 0);
@@ -233,14 +254,20 @@ std::optional<std::wstring> TMainForm::ExecuteOpenDialog() {
     dialog.lpstrTitle = title.c_str();
     // Any name may be given: a file that does not exist is reported by the load.
     dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOTESTFILECREATE | OFN_LONGNAMES;
-    if (!GetOpenFileNameW(&dialog)) return std::nullopt;
+    // The dialog's library brings the shell's with it: it is loaded when the
+    // dialog is first asked for, not at the start.
+    using TGetOpenFileName = BOOL(WINAPI*)(OPENFILENAMEW*);
+    static const auto getOpenFileName = reinterpret_cast<TGetOpenFileName>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"comdlg32.dll"), "GetOpenFileNameW")));
+    if (getOpenFileName == nullptr) throw std::runtime_error("The open dialog of Windows is missing");
+    if (!getOpenFileName(&dialog)) return std::nullopt;
     name.resize(name.find(L'\0'));
     OpenFileName = name;
     return name;
 }
 
 std::optional<TCopyChoice> TMainForm::AskCopyCars(const std::vector<std::string>& cars, const TCopyChoiceCheck& check) {
-    return CopyForm->Ask(cars, check);
+    return CopyForm().Ask(cars, check);
 }
 
 void TMainForm::ShowMessage(const std::string& text) {
@@ -256,7 +283,7 @@ bool TMainForm::AskYesNo(const std::string& question) {
     return confirm.Ask();
 }
 
-void TMainForm::ShowAbout() { AboutForm->Show(); }
+void TMainForm::ShowAbout() { AboutForm().Show(); }
 
 void TMainForm::Close() { DestroyWindow(Handle); }
 
@@ -290,6 +317,9 @@ std::optional<LRESULT> TMainForm::OnMessage(UINT message, WPARAM wParam, LPARAM 
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
+            return 0;
+        case FinishMessage:
+            FinishControls();
             return 0;
         default: return TDialogWindow::OnMessage(message, wParam, lParam);
     }

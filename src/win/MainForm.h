@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "DialogWindow.h"
@@ -46,8 +48,10 @@ public:
     HWND CheckBoxFWDonoff = nullptr;
     HWND Hints = nullptr;
 
-    std::unique_ptr<TAboutForm> AboutForm;
-    std::unique_ptr<TCopyForm> CopyForm;
+    // The about box and the copy dialog, made when first asked for: each
+    // is a window with its controls that the start need not wait for.
+    TAboutForm& AboutForm();
+    TCopyForm& CopyForm();
 
     // Menu commands and control identifiers.
     enum : int {
@@ -95,7 +99,12 @@ private:
     void CreateMenu();
     void CreateToolBar();
     void CreateValueGroup();
+    // The hint of a control, added by FinishControls.
     void AddHint(HWND control, std::string_view text);
+    // What the window needs only once it is shown: the hints, and no input
+    // method in the value edits.
+    void FinishControls();
+    static constexpr UINT FinishMessage = WM_APP + 1;
     void Command(int id, int notification);
     // The typing rule on a value edit: WM_CHAR of a character the presenter
     // refuses does not reach the edit.
@@ -108,6 +117,9 @@ private:
                                              DWORD_PTR form);
 
     TEditorForm* Form = nullptr;
+    std::vector<std::pair<HWND, std::string_view>> PendingHints;
+    std::unique_ptr<TAboutForm> About;
+    std::unique_ptr<TCopyForm> Copy;
     // The open dialog's file name, proposed again by the next showing; a
     // cancel leaves it as it was. Room for a long path.
     std::wstring OpenFileName;

@@ -26,10 +26,10 @@
 #include <filesystem>
 
 #include "data/FieldCaptions.h"
-#include "ui/About.h"
-#include "ui/Copy.h"
 #include "form/FieldLayout.h"
 #include "form/FormTexts.h"
+#include "ui/About.h"
+#include "ui/Copy.h"
 #include "ui/UiTestSupport.h"
 
 using namespace ombrelux;

@@ -114,7 +114,7 @@ TEST_F(DialogsTest, TheBackupQuestionIsCaptionedConfirmWithYesAsDefaultCentredOn
 class CopyDialogTest : public DialogsTest {
 protected:
     std::optional<TCopyChoice> Ask(const std::vector<std::string>& cars) {
-        return Owner.CopyForm->Ask(cars, [this](const TCopyChoice& choice) {
+        return Owner.CopyForm().Ask(cars, [this](const TCopyChoice& choice) {
             Confirmed.push_back(choice);
             return choice.Source != choice.Destination;
         });
@@ -126,7 +126,7 @@ protected:
         PostMessageW(Form().Handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(list));
     }
-    TCopyForm& Form() { return *Owner.CopyForm; }
+    TCopyForm& Form() { return Owner.CopyForm(); }
 
     std::vector<std::string> Cars{"Bolt Ace Coupe (fordtco)", "Miller (miller)", "Alfa (alfa)"};
     std::vector<TCopyChoice> Confirmed;
@@ -191,7 +191,7 @@ TEST_F(CopyDialogTest, TheDialogShowsTheFormsTexts) {
 }
 
 TEST_F(DialogsTest, TheAboutBoxIgnoresEnterAndEscapeAndKeepsItsPlace) {
-    TAboutForm& about = *Owner.AboutForm;
+    TAboutForm& about = Owner.AboutForm();
     about.Show();
     const RECT first = about.WindowRect();
     EXPECT_TRUE(first == Centred(first, Owner.WindowRect()));

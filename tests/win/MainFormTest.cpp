@@ -339,7 +339,7 @@ TEST_F(MainFormTest, InfoShowsOneAboutBoxOverTheWindowWhichStaysUsable) {
     Command(TMainForm::AboutMenu);
     Command(TMainForm::AboutMenu);
     EXPECT_EQ(VisibleWindows(L"Info"), 1);
-    EXPECT_EQ(GetWindow(Window->AboutForm->Handle, GW_OWNER), Window->Handle);
+    EXPECT_EQ(GetWindow(Window->AboutForm().Handle, GW_OWNER), Window->Handle);
     EXPECT_TRUE(IsWindowEnabled(Window->Handle));
     Open();
     EXPECT_EQ(Text(Weight), "1100");
