@@ -94,6 +94,17 @@ void TMainForm::FinishControls() {
         SendMessageW(Hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     PendingHints.clear();
+    for (int field = 0; field < ValueFieldCount; ++field) {
+        const std::wstring hint = Wide(ValueLabelHints[static_cast<std::size_t>(field)]);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_SUBCLASS;
+        tool.hwnd = Handle;
+        tool.uId = static_cast<UINT_PTR>(FirstLabelId + field);
+        tool.rect = LabelRect(field);
+        tool.lpszText = const_cast<wchar_t*>(hint.c_str());
+        SendMessageW(Hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
     // Text composed by an input method would reach an edit without WM_CHAR
     // and pass the typing rule by; these edits take plain keys.
     for (HWND edit : Edits) ImmAssociateContextEx(edit, nullptr, 0);
@@ -156,16 +167,47 @@ void TMainForm::CreateValueGroup() {
 
     for (int field = 0; field < ValueFieldCount; ++field) {
         const TValueFieldLayout& row = ValueFieldLayouts[field];
-        const std::wstring caption = Wide(FieldCaption(field));
+        std::wstring caption = Wide(FieldCaption(field));
         // A font wider than the one the places were drawn for may need more
         // room: the caption grows up to its edit and is never cut.
         const int room = row.Edit.Left - row.Label.Left - 2;
         const int width = std::max(row.Label.Width, std::min(TextWidth(Font.Bold, caption) + 2, room));
-        HWND label = AddControl(WC_STATICW, caption, SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_NOTIFY,
-                                FirstLabelId + field, group.Left + row.Label.Left, group.Top + row.Label.Top, width,
-                                row.Label.Height, true);
-        AddHint(label, ValueLabelHints[static_cast<std::size_t>(field)]);
-        Labels[static_cast<std::size_t>(field)] = label;
+        const int left = group.Left + row.Label.Left;
+        const int top = group.Top + row.Label.Top;
+        LabelPlaces[static_cast<std::size_t>(field)] = {left, top, left + width, top + row.Label.Height};
+        LabelCaptions[static_cast<std::size_t>(field)] = std::move(caption);
+    }
+}
+
+RECT TMainForm::LabelRect(int field) const {
+    const RECT& place = LabelPlaces[static_cast<std::size_t>(field)];
+    return {Scaled(place.left), Scaled(place.top), Scaled(place.right), Scaled(place.bottom)};
+}
+
+void TMainForm::PaintLabels(HDC context) const {
+    const HGDIOBJ previousFont = SelectObject(context, Font.Bold);
+    const int previousMode = SetBkMode(context, TRANSPARENT);
+    const COLORREF previousColour = SetTextColor(context, GetSysColor(COLOR_WINDOWTEXT));
+    for (int field = 0; field < ValueFieldCount; ++field) {
+        RECT place = LabelRect(field);
+        const std::wstring& caption = LabelCaptions[static_cast<std::size_t>(field)];
+        DrawTextW(context, caption.c_str(), static_cast<int>(caption.size()), &place,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    SetTextColor(context, previousColour);
+    SetBkMode(context, previousMode);
+    SelectObject(context, previousFont);
+}
+
+void TMainForm::PlaceLabelHints() {
+    if (Hints == nullptr) return;
+    for (int field = 0; field < ValueFieldCount; ++field) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = Handle;
+        tool.uId = static_cast<UINT_PTR>(FirstLabelId + field);
+        tool.rect = LabelRect(field);
+        SendMessageW(Hints, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 }
 
@@ -184,6 +226,7 @@ HWND TMainForm::FieldControl(int field) const {
 }
 
 void TMainForm::SetCarList(const std::vector<std::string>& texts) {
+    if (texts.empty() && SendMessageW(CarNameBox, CB_GETCOUNT, 0, 0) == 0) return;
     SendMessageW(CarNameBox, WM_SETREDRAW, FALSE, 0);
     SendMessageW(CarNameBox, CB_RESETCONTENT, 0, 0);
     for (const std::string& text : texts)
@@ -215,12 +258,17 @@ bool TMainForm::Checked(int field) const {
 }
 
 void TMainForm::EnableEditing(bool enabled) {
-    EnableWindow(SaveButton, enabled);
-    EnableWindow(CopyButton, enabled);
-    EnableWindow(CarNameBox, enabled);
-    for (HWND edit : Edits) EnableWindow(edit, enabled);
-    EnableWindow(CheckBoxRWDonoff, enabled);
-    EnableWindow(CheckBoxFWDonoff, enabled);
+    // The controls are made disabled; a control already as asked is left,
+    // which spares the start 29 round trips to the window system.
+    const auto enable = [enabled](HWND control) {
+        if ((IsWindowEnabled(control) != FALSE) != enabled) EnableWindow(control, enabled);
+    };
+    enable(SaveButton);
+    enable(CopyButton);
+    enable(CarNameBox);
+    for (HWND edit : Edits) enable(edit);
+    enable(CheckBoxRWDonoff);
+    enable(CheckBoxFWDonoff);
 }
 
 std::optional<std::string> TMainForm::AskFileName() {
@@ -321,6 +369,21 @@ std::optional<LRESULT> TMainForm::OnMessage(UINT message, WPARAM wParam, LPARAM 
         case FinishMessage:
             FinishControls();
             return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC context = BeginPaint(Handle, &paint);
+            PaintLabels(context);
+            EndPaint(Handle, &paint);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            PaintLabels(reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_DPICHANGED: {
+            const std::optional<LRESULT> result = TDialogWindow::OnMessage(message, wParam, lParam);
+            PlaceLabelHints();
+            return result;
+        }
         default: return TDialogWindow::OnMessage(message, wParam, lParam);
     }
 }

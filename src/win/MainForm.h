@@ -22,7 +22,7 @@ class TCopyForm;
 
 // The editor's main window on the Windows API: the menu, the tool bar with
 // the car list and the Save and Copy buttons, and the value group box with
-// the 24 value edits, their labels and the 2 drive-flag check boxes. It is
+// the 24 value edits, their captions and the 2 drive-flag check boxes. It is
 // the presenter's view: its events go to the TEditorForm given by Attach,
 // which tells it what to show. The copy dialog and the about box are its own.
 class TMainForm : public TDialogWindow, public TEditorView {
@@ -42,7 +42,6 @@ public:
     HWND CopyButton = nullptr;
     HWND GroupBox1 = nullptr;
     // By field order (ValueFields, ValueFieldLayouts).
-    std::array<HWND, ValueFieldCount> Labels{};
     std::array<HWND, ValueFieldCount> Edits{};
     HWND CheckBoxRWDonoff = nullptr;
     HWND CheckBoxFWDonoff = nullptr;
@@ -70,6 +69,10 @@ public:
 
     // The control of field `field` (catalogue position): an edit or a check box.
     HWND FieldControl(int field) const;
+    // Where the caption of value field `field` is drawn, in client pixels
+    // at the window's DPI, and the font it is drawn in.
+    RECT LabelRect(int field) const;
+    HFONT LabelFont() const { return Font.Bold; }
 
     // TEditorView.
     void SetCarList(const std::vector<std::string>& texts) override;
@@ -99,6 +102,11 @@ private:
     void CreateMenu();
     void CreateToolBar();
     void CreateValueGroup();
+    // The value captions are drawn by the window itself: 24 static controls
+    // would cost the start a window each, and they only show text and hints.
+    void PaintLabels(HDC context) const;
+    // Places the caption hints at the captions, at the window's DPI.
+    void PlaceLabelHints();
     // The hint of a control, added by FinishControls.
     void AddHint(HWND control, std::string_view text);
     // What the window needs only once it is shown: the hints, and no input
@@ -118,6 +126,9 @@ private:
 
     TEditorForm* Form = nullptr;
     std::vector<std::pair<HWND, std::string_view>> PendingHints;
+    // The value captions and their places (client area, 96-dpi pixels).
+    std::array<std::wstring, ValueFieldCount> LabelCaptions;
+    std::array<RECT, ValueFieldCount> LabelPlaces{};
     std::unique_ptr<TAboutForm> About;
     std::unique_ptr<TCopyForm> Copy;
     // The open dialog's file name, proposed again by the next showing; a
