@@ -16,11 +16,33 @@ namespace {
 struct TListOptions {
     std::string File;
     bool Json = false;
+    bool Names = false;
 };
 
+// Whether CAR given as the internal name of record `index` selects that
+// record, and the name fits on a line of its own: shell completion offers
+// these names as they are. A name of several records selects none; a name of
+// digits only is read as an index.
+bool NameSelects(const TVehicleSession& session, const std::string& name, int index) {
+    if (name.empty() || EscapeControls(name) != name || session.RecordsNamed(name).size() != 1) return false;
+    try {
+        return session.FindCar(name) == index;
+    } catch (const EInputError&) {
+        return false;
+    }
+}
+
 int ListCommand(const TListOptions& options, TCliRun& run) {
+    if (options.Names && options.Json) throw ECliError(CliUsageError, "--names and --json exclude each other");
     const TVehicleSession session(options.File, false, run.Files);
     const std::int32_t count = session.Editor.RecordCount();
+    if (options.Names) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::string name = session.Name(i);
+            if (NameSelects(session, name, i)) run.Out << name << '\n';
+        }
+        return CliSuccess;
+    }
     if (options.Json) {
         TJson list = TJson::array();
         for (std::int32_t i = 0; i < count; ++i)
@@ -85,6 +107,9 @@ void AddListCommand(CLI::App& app, TCliRun& run) {
     CLI::App* command = AddCommand(app, "list", "One line per record: index, file offset, list text");
     AddFileArgument(command, options->File);
     command->add_flag("--json", options->Json, "a JSON array of {index, offset, length, name, text}");
+    command->add_flag("--names", options->Names,
+                      "only the internal names that CAR takes, one per line: each that names exactly one record "
+                      "and has no control character (for shell completion)");
     OnParsed(command, run, options, ListCommand);
 }
 

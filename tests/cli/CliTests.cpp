@@ -96,6 +96,28 @@ TEST_F(CliTest, ControlCharactersInNamesCannotBreakTheLines) {
     EXPECT_EQ(parsed[2]["name"], "a\tb\nc");
 }
 
+// Each name printed, given back as CAR, selects its own record: shell
+// completion offers them as they are.
+TEST_F(CliTest, ListNamesGivesTheNamesThatSelectTheirCar) {
+    Builder.SetRawName(0, {'B', 'i', 'g', ' ', '$', '(', 'x', ')', '\'', '"', '*'});
+    Builder.SetRawName(2, {0xE8, 'e', 'r', 'n', 0xFD});
+    Builder.AddCar("twin");
+    Builder.AddCar("twin");
+    Builder.AddCar("a\tb");
+    Builder.AddCar("");
+    Builder.AddCar("7");  // index 7: selects itself
+    Builder.AddCar("0");  // index 8: CAR 0 is the first record
+    Save();
+    const TRun run = RunTool({"list", Path, "--names"});
+    ASSERT_EQ(run.Status, CliSuccess) << run.Err;
+    EXPECT_EQ(Lines(run.Out), (std::vector<std::string>{"Big $(x)'\"*", "alfa", "\xC4\x8D" "ern\xC3\xBD", "7"}));
+    for (const auto& name : Lines(run.Out)) {
+        const TRun show = RunTool({"show", Path, name, "--json"});
+        ASSERT_EQ(show.Status, CliSuccess) << name << ": " << show.Err;
+        EXPECT_EQ(nlohmann::json::parse(show.Out)["name"], name);
+    }
+}
+
 TEST_F(CliTest, EmptyTableListsNothingAndHasNoCarToShow) {
     TVehicleFileBuilder empty;
     empty.Save(Path);
@@ -312,6 +334,7 @@ TEST_F(CliTest, CommandLineMistakesExitWithTwoInEveryCommand) {
         {"list", Path, "extra"},
         {"list", Path, "--bogus"},
         {"list", Path, "--backup"},
+        {"list", Path, "--names", "--json"},
         {"show", Path},
         {"set", Path, "0"},
         {"set", Path, "0", "Weight"},
