@@ -7,7 +7,9 @@
 //       ombrelux-cli.1 from the --help texts of the program CLI, with the
 //       examples README shows for each command; the completions for bash
 //       (ombrelux-cli.bash), zsh (_ombrelux-cli) and fish (ombrelux-cli.fish)
-//       from the same texts and the field catalogue.
+//       from the same texts and the field catalogue; a car completes from
+//       the names the program itself lists in the vehicle file typed before
+//       it, at the time of completion.
 
 #include <algorithm>
 #include <cctype>
@@ -62,11 +64,13 @@ std::vector<std::string> FieldNames() {
 }
 
 // What a positional or an option value is completed with: field names for
-// FIELD=TEXT, file names for a file or a document, nothing for the rest.
-enum class TCompletion { None, File, Field };
+// FIELD=TEXT, car names for a record, file names for a file or a document,
+// nothing for the rest.
+enum class TCompletion { None, File, Field, Car };
 
 TCompletion CompletionOf(const TCliHelpEntry& entry) {
     if (Contains(entry.ValueName, "=")) return TCompletion::Field;
+    if (Contains(entry.Description, "internal name")) return TCompletion::Car;
     if (Contains(entry.Description, "file") || Contains(entry.Description, "document")) return TCompletion::File;
     return TCompletion::None;
 }
@@ -193,24 +197,98 @@ std::vector<std::string> OptionNames(const TCliHelp& help) {
     return names;
 }
 
+std::vector<std::string> ValuedOptionNames(const TCliHelp& help) {
+    std::vector<std::string> names;
+    for (const auto& option : help.Options)
+        if (!option.ValueName.empty()) names.insert(names.end(), option.Names.begin(), option.Names.end());
+    return names;
+}
+
+// The arguments after which the program prints the car names of the vehicle
+// file that follows: the command and the option whose help says it is there
+// for shell completion ("list --names --"). Empty when it has none.
+std::string CarNamesArguments(const TCliDescription& cli) {
+    for (const auto& command : cli.Commands)
+        for (const auto& option : command.Help.Options)
+            if (Contains(option.Description, "for shell completion"))
+                return command.Name + " " + option.Names.back() + " --";
+    return {};
+}
+
+// A command's positionals as they complete. A car completes from the
+// vehicle file the command takes before it, when the program can list the
+// file's car names.
+struct TPositionals {
+    std::vector<TCompletion> Kinds;
+    bool Repeated = false;  // the last one takes any number of words
+    int FilePlace = -1;     // the vehicle file's place, from 0, when a car completes from it
+};
+
+TPositionals PositionalsOf(const TCliHelp& help, bool carNames) {
+    TPositionals positionals;
+    int filePlace = -1;
+    for (std::size_t p = 0; p < help.Positionals.size(); ++p) {
+        const auto& positional = help.Positionals[p];
+        if (filePlace < 0 && positional.Description.rfind("vehicle file", 0) == 0) filePlace = static_cast<int>(p);
+        TCompletion kind = CompletionOf(positional);
+        if (kind == TCompletion::Car) {
+            if (carNames && filePlace >= 0)
+                positionals.FilePlace = filePlace;
+            else
+                kind = TCompletion::None;
+        }
+        positionals.Kinds.push_back(kind);
+        positionals.Repeated = positional.Repeated;
+    }
+    return positionals;
+}
+
 const char* BashKind(TCompletion completion) {
     switch (completion) {
     case TCompletion::File: return "file";
     case TCompletion::Field: return "field";
+    case TCompletion::Car: return "car";
     case TCompletion::None: break;
     }
     return "none";
 }
 
 std::string BashCompletion(const TCliDescription& cli) {
+    const std::string carNames = CarNamesArguments(cli);
     std::vector<std::string> commands;
     for (const auto& command : cli.Commands) commands.push_back(command.Name);
     std::vector<std::string> top = commands;
     for (const auto& name : OptionNames(cli.Help)) top.push_back(name);
 
     std::ostringstream out;
-    out << "# bash completion for " << cli.Program << ": its commands, their options and the field names of set.\n"
-        << "# Made by ombrelux-make-docs from the program's --help and its field catalogue.\n"
+    out << "# bash completion for " << cli.Program
+        << ": its commands, their options, the field names of set and the car names of the vehicle file given.\n"
+        << "# Made by ombrelux-make-docs from the program's --help and its field catalogue.\n\n"
+        << R"sh(# REPLY: the word $1 as the command gets it: its quotes and backslashes
+# taken away and a leading ~/ made $HOME/, without expanding or running
+# anything else in it.
+_ombrelux_cli_dequote() {
+    local word=$1 quote= c i
+    REPLY=
+    [[ $word == "~/"* ]] && word=$HOME${word:1}
+    for ((i = 0; i < ${#word}; i++)); do
+        c=${word:i:1}
+        if [ "$quote" = "'" ]; then
+            if [ "$c" = "'" ]; then quote=; else REPLY+=$c; fi
+        elif [ "$c" = "\\" ] && { [ -z "$quote" ] || [[ ${word:i+1:1} == [\$\`\"\\] ]]; }; then
+            i=$((i + 1))
+            REPLY+=${word:i:1}
+        elif [ "$c" = "$quote" ]; then
+            quote=
+        elif [ -z "$quote" ] && [[ $c == [\'\"] ]]; then
+            quote=$c
+        else
+            REPLY+=$c
+        fi
+    done
+}
+
+)sh"
         << "_ombrelux_cli() {\n"
         << "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
         << "    local fields=" << SingleQuoted(Join(FieldNames(), " ")) << "\n"
@@ -220,71 +298,96 @@ std::string BashCompletion(const TCliDescription& cli) {
         << "        return\n"
         << "    fi\n"
         << "    # Options, the options that take a value and its completion, the\n"
-        << "    # completion of each positional; a last one marked ... repeats.\n"
-        << "    local options valued value kinds repeat=0\n"
+        << "    # completion of each positional (a last one marked ... repeats), and\n"
+        << "    # the place of the vehicle file a car completes from.\n"
+        << "    local options valued value kinds repeat=0 file_at=-1\n"
         << "    case ${COMP_WORDS[1]} in\n";
     for (const auto& command : cli.Commands) {
-        std::vector<std::string> valued;
         std::string value = "none";
         for (const auto& option : command.Help.Options)
-            if (!option.ValueName.empty()) {
-                valued.insert(valued.end(), option.Names.begin(), option.Names.end());
-                value = BashKind(CompletionOf(option));
-            }
+            if (!option.ValueName.empty()) value = BashKind(CompletionOf(option));
+        const TPositionals positionals = PositionalsOf(command.Help, !carNames.empty());
         std::vector<std::string> kinds;
-        bool repeat = false;
-        for (const auto& positional : command.Help.Positionals) {
-            kinds.push_back(BashKind(CompletionOf(positional)));
-            repeat = positional.Repeated;
-        }
+        for (const auto kind : positionals.Kinds) kinds.push_back(BashKind(kind));
         out << "    " << command.Name << ")\n"
             << "        options=" << SingleQuoted(Join(OptionNames(command.Help), " "))
-            << " valued=" << SingleQuoted(Join(valued, " ")) << " value=" << value << "\n"
-            << "        kinds=(" << Join(kinds, " ") << ")" << (repeat ? " repeat=1" : "") << "\n"
+            << " valued=" << SingleQuoted(Join(ValuedOptionNames(command.Help), " ")) << " value=" << value << "\n"
+            << "        kinds=(" << Join(kinds, " ") << ")" << (positionals.Repeated ? " repeat=1" : "")
+            << (positionals.FilePlace >= 0 ? " file_at=" + std::to_string(positionals.FilePlace) : "") << "\n"
             << "        ;;\n";
     }
-    out << "    *) return ;;\n"
-        << "    esac\n"
-        << "    local kind=none\n"
-        << "    if [ -n \"$valued\" ] && [[ \" $valued \" == *\" $prev \"* ]]; then\n"
-        << "        kind=$value\n"
-        << "    elif [[ $cur == -* ]]; then\n"
-        << "        COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
-        << "        return\n"
-        << "    else\n"
-        << "        # The positional being typed: the words before it that are neither\n"
-        << "        # options nor option values. Bash splits FIELD=TEXT at the \"=\".\n"
-        << "        local i=2 position=0 word\n"
-        << "        while [ \"$i\" -lt \"$COMP_CWORD\" ]; do\n"
-        << "            word=${COMP_WORDS[i]}\n"
-        << "            if [ \"$word\" = = ]; then\n"
-        << "                i=$((i + 2))\n"
-        << "                continue\n"
-        << "            elif [[ $word == -?* ]]; then\n"
-        << "                [[ \" $valued \" == *\" $word \"* ]] && i=$((i + 1))\n"
-        << "            else\n"
-        << "                position=$((position + 1))\n"
-        << "            fi\n"
-        << "            i=$((i + 1))\n"
-        << "        done\n"
-        << "        [ \"$prev\" = = ] || [ \"$cur\" = = ] && return\n"
-        << "        if [ \"$position\" -lt \"${#kinds[@]}\" ]; then\n"
-        << "            kind=${kinds[position]}\n"
-        << "        elif [ \"$repeat\" = 1 ]; then\n"
-        << "            kind=${kinds[${#kinds[@]} - 1]}\n"
-        << "        fi\n"
-        << "    fi\n"
-        << "    case $kind in\n"
-        << "    file)\n"
-        << "        compopt -o filenames 2>/dev/null\n"
-        << "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
-        << "        ;;\n"
-        << "    field)\n"
-        << "        compopt -o nospace 2>/dev/null\n"
-        << "        COMPREPLY=($(compgen -S = -W \"$fields\" -- \"$cur\"))\n"
-        << "        ;;\n"
-        << "    esac\n"
-        << "}\n"
+    out << R"sh(    *) return ;;
+    esac
+    local kind=none file=
+    if [ -n "$valued" ] && [[ " $valued " == *" $prev "* ]]; then
+        kind=$value
+    elif [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    else
+        # The positional being typed: the words before it that are neither
+        # options nor option values. Bash splits FIELD=TEXT at the "=".
+        local i=2 position=0 word
+        while [ "$i" -lt "$COMP_CWORD" ]; do
+            word=${COMP_WORDS[i]}
+            if [ "$word" = = ]; then
+                i=$((i + 2))
+                continue
+            elif [[ $word == -?* ]]; then
+                [[ " $valued " == *" $word "* ]] && i=$((i + 1))
+            else
+                [ "$position" -eq "$file_at" ] && file=$word
+                position=$((position + 1))
+            fi
+            i=$((i + 1))
+        done
+        [ "$prev" = = ] || [ "$cur" = = ] && return
+        if [ "$position" -lt "${#kinds[@]}" ]; then
+            kind=${kinds[position]}
+        elif [ "$repeat" = 1 ]; then
+            kind=${kinds[${#kinds[@]} - 1]}
+        fi
+    fi
+    case $kind in
+    file)
+        compopt -o filenames 2>/dev/null
+        COMPREPLY=($(compgen -f -- "$cur"))
+        ;;
+    field)
+        compopt -o nospace 2>/dev/null
+        COMPREPLY=($(compgen -S = -W "$fields" -- "$cur"))
+        ;;
+    car)
+        # The names the program reads from the vehicle file, only when that
+        # is a file, quoted as the word begins: bare, in '...' or in "...".
+        _ombrelux_cli_dequote "$file"
+        [ -f "$REPLY" ] || return
+        local path=$REPLY name quoted c i
+        _ombrelux_cli_dequote "${COMP_WORDS[0]}"
+        local program=$REPLY
+        _ombrelux_cli_dequote "$cur"
+        local typed=$REPLY
+        while IFS= read -r name; do
+            [[ $name == "$typed"* ]] || continue
+            case $cur in
+            \'*) quoted=${name//\'/\'\\\'\'} ;;
+            \"*)
+                quoted=
+                for ((i = 0; i < ${#name}; i++)); do
+                    c=${name:i:1}
+                    [[ $c == [\$\`\"\\] ]] && quoted+=\\
+                    quoted+=$c
+                done
+                ;;
+            *) printf -v quoted %q "$name" ;;
+            esac
+            COMPREPLY+=("$quoted")
+        done < <(command "$program" )sh"
+        << carNames << R"sh( "$path" 2>/dev/null)
+        ;;
+    esac
+}
+)sh"
         << "complete -F _ombrelux_cli " << cli.Program << "\n";
     return out.str();
 }
@@ -303,6 +406,7 @@ std::string ZshAction(TCompletion completion) {
     switch (completion) {
     case TCompletion::File: return "_files";
     case TCompletion::Field: return "_ombrelux-cli_fields";
+    case TCompletion::Car:
     case TCompletion::None: break;
     }
     return "( )";
@@ -329,17 +433,39 @@ std::string ZshOptionArguments(const TCliHelp& help, const std::string& indent) 
 }
 
 std::string ZshCompletion(const TCliDescription& cli) {
+    const std::string carNames = CarNamesArguments(cli);
     std::ostringstream out;
     out << "#compdef " << cli.Program << "\n"
-        << "# zsh completion for " << cli.Program << ": its commands, their options and the field names of set.\n"
+        << "# zsh completion for " << cli.Program
+        << ": its commands, their options, the field names of set and the car names of the vehicle file given.\n"
         << "# Made by ombrelux-make-docs from the program's --help and its field catalogue.\n\n"
         << "_ombrelux-cli_fields() {\n"
         << "    compset -P '*=' && return 1\n"
         << "    local -a fields=(" << Join(FieldNames(), " ") << ")\n"
         << "    compadd -S = -q -a fields\n"
         << "}\n\n"
+        << R"sh(# REPLY: the word $1 as the command gets it, quotes taken away and a
+# leading ~/ made $HOME/.
+_ombrelux-cli_word() {
+    REPLY=${(Q)1}
+    [[ $REPLY == '~/'* ]] && REPLY=$HOME${REPLY#\~}
+}
+
+# The car names the program reads from the vehicle file, only when that is
+# a file; $1 is the file's place among the positionals ($line), from 1.
+_ombrelux-cli_cars() {
+    _ombrelux-cli_word $line[$1]
+    [[ -f $REPLY ]] || return 1
+    local file=$REPLY
+    _ombrelux-cli_word $ombrelux_cli_program
+    local -a cars=(${(f)"$(command $REPLY )sh"
+        << carNames << R"sh( $file 2>/dev/null)"})
+    _wanted cars expl car compadd -a cars
+}
+
+)sh"
         << "_ombrelux-cli() {\n"
-        << "    local curcontext=$curcontext state line\n"
+        << "    local curcontext=$curcontext state line ombrelux_cli_program=$words[1]\n"
         << "    local -a commands=(\n";
     for (const auto& command : cli.Commands)
         out << "        " << SingleQuoted(command.Name + ":" + command.Help.Description) << "\n";
@@ -354,10 +480,15 @@ std::string ZshCompletion(const TCliDescription& cli) {
     for (const auto& command : cli.Commands) {
         out << "        " << command.Name << ")\n"
             << "            _arguments" << ZshOptionArguments(command.Help, "                ");
-        for (const auto& positional : command.Help.Positionals) {
+        const TPositionals positionals = PositionalsOf(command.Help, !carNames.empty());
+        // A leading space: _arguments runs the action as it is, without compadd options.
+        const std::string cars = " _ombrelux-cli_cars " + std::to_string(positionals.FilePlace + 1);
+        for (std::size_t p = 0; p < command.Help.Positionals.size(); ++p) {
+            const auto& positional = command.Help.Positionals[p];
+            const TCompletion kind = positionals.Kinds[p];
             const std::string argument = std::string(positional.Repeated ? "*" : "") + ":" +
-                                     ZshDescription(positional.Names.front()) + ":" +
-                                     ZshAction(CompletionOf(positional));
+                                         ZshDescription(positional.Names.front()) + ":" +
+                                         (kind == TCompletion::Car ? cars : ZshAction(kind));
             out << " \\\n                " << SingleQuoted(argument);
         }
         out << "\n            ;;\n";
@@ -371,13 +502,47 @@ std::string ZshCompletion(const TCliDescription& cli) {
 }
 
 std::string FishCompletion(const TCliDescription& cli) {
+    const std::string carNames = CarNamesArguments(cli);
     std::vector<std::string> commands;
     for (const auto& command : cli.Commands) commands.push_back(command.Name);
     const std::string program = cli.Program;
     std::ostringstream out;
-    out << "# fish completion for " << program << ": its commands, their options and the field names of set.\n"
+    out << "# fish completion for " << program
+        << ": its commands, their options, the field names of set and the car names of the vehicle file given.\n"
         << "# Made by ombrelux-make-docs from the program's --help and its field catalogue.\n"
-        << "complete -c " << program << " -f\n";
+        << "complete -c " << program << " -f\n\n"
+        << R"sh(# The positionals before the one being typed: the words after the command
+# that are neither options nor values of the options given as arguments.
+function __ombrelux_cli_positionals
+    set -l words (commandline -opc)
+    set -e words[1..2]
+    set -l value 0
+    for word in $words
+        if test $value = 1
+            set value 0
+        else if string match -q -- '-?*' $word
+            contains -- $word $argv; and set value 1
+        else
+            printf '%s\n' $word
+        end
+    end
+end
+
+# The car names the program reads from the vehicle file, only when that is
+# a file. The first argument: the file's place among the positionals, from 1;
+# the rest: the command's options that take a value.
+function __ombrelux_cli_cars
+    set -l positionals (__ombrelux_cli_positionals $argv[2..-1])
+    set -q positionals[$argv[1]]; or return
+    set -l file $positionals[$argv[1]]
+    string match -q -- '~/*' $file; and set file $HOME(string sub -s 2 -- $file)
+    test -f "$file"; or return
+    set -l program (commandline -opc)[1]
+    command $program )sh"
+        << carNames << R"sh( $file 2>/dev/null
+end
+
+)sh";
     const std::string noCommand = SingleQuoted("not __fish_seen_subcommand_from " + Join(commands, " "));
     auto option = [&](const std::string& condition, const TCliHelpEntry& entry) {
         out << "complete -c " << program << " -n " << condition;
@@ -392,22 +557,26 @@ std::string FishCompletion(const TCliDescription& cli) {
     for (const auto& command : cli.Commands) {
         const std::string seen = SingleQuoted("__fish_seen_subcommand_from " + command.Name);
         for (const auto& entry : command.Help.Options) option(seen, entry);
-        // A positional by its place: the words before it, the program and
-        // the command included (options are counted too, which only widens).
-        for (std::size_t p = 0; p < command.Help.Positionals.size(); ++p) {
-            const auto& positional = command.Help.Positionals[p];
-            const auto completion = CompletionOf(positional);
-            if (completion == TCompletion::None) continue;
-            const std::string place = "test (count (commandline -opc)) " + std::string(positional.Repeated ? "-ge " : "-eq ") +
-                                      std::to_string(p + 2);
+        const TPositionals positionals = PositionalsOf(command.Help, !carNames.empty());
+        const std::string valued = Join(ValuedOptionNames(command.Help), " ");
+        for (std::size_t p = 0; p < positionals.Kinds.size(); ++p) {
+            const TCompletion kind = positionals.Kinds[p];
+            if (kind == TCompletion::None) continue;
+            const bool repeated = positionals.Repeated && p + 1 == positionals.Kinds.size();
+            const std::string place = "test (count (__ombrelux_cli_positionals" + (valued.empty() ? "" : " " + valued) +
+                                      ")) " + (repeated ? "-ge " : "-eq ") + std::to_string(p);
             const std::string condition = SingleQuoted("__fish_seen_subcommand_from " + command.Name + "; and " + place);
-            if (completion == TCompletion::File) {
-                out << "complete -c " << program << " -n " << condition << " -F\n";
+            out << "complete -c " << program << " -n " << condition;
+            if (kind == TCompletion::File) {
+                out << " -F\n";
+            } else if (kind == TCompletion::Car) {
+                out << " -a " << SingleQuoted("(__ombrelux_cli_cars " + std::to_string(positionals.FilePlace + 1) +
+                                              (valued.empty() ? "" : " " + valued) + ")")
+                    << "\n";
             } else {
                 std::vector<std::string> fields;
                 for (const auto& name : FieldNames()) fields.push_back(name + "=");
-                out << "complete -c " << program << " -n " << condition << " -a " << SingleQuoted(Join(fields, " "))
-                    << "\n";
+                out << " -a " << SingleQuoted(Join(fields, " ")) << "\n";
             }
         }
     }

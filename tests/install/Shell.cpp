@@ -8,16 +8,22 @@
 
 namespace ombrelux::test {
 
-std::vector<std::string> RunBash(const std::string& script) {
+std::vector<std::string> RunScript(const std::vector<std::string>& shell, const std::string& script,
+                                   const std::vector<std::string>& arguments) {
     const TTempDir dir;
-    const std::string path = dir.File("script.sh");
+    const std::string path = dir.File("script");
     std::ofstream(path) << script;
-    TChildProcess bash({"/bin/bash", path});
+    std::vector<std::string> command = shell;
+    command.push_back(path);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    TChildProcess process(command);
     std::vector<std::string> lines;
-    for (std::string line; bash.ReadLine(line);) lines.push_back(line);
-    bash.Wait();
+    for (std::string line; process.ReadLine(line);) lines.push_back(line);
+    process.Wait();
     return lines;
 }
+
+std::vector<std::string> RunBash(const std::string& script) { return RunScript({"/bin/bash"}, script); }
 
 std::string SourceFile(const std::string& path) { return ReadText(std::string(OMBRELUX_SOURCE_DIR) + "/" + path); }
 
