@@ -1,4 +1,4 @@
 #pragma once
 
-// Identifiers of the resources in Ombrelux.rc.
+// Identifiers of the resources in cmake/WindowsResources.rc.in.
 #define IDI_OMBRELUX 1
