@@ -12,11 +12,15 @@
 #    (tests/install/WindowsPackageTest.sh): the ZIP's files and licences,
 #    and the installer's silent install, the installed ombrelux-cli.exe,
 #    and the silent uninstall that leaves nothing behind;
-# 4. runs ombrelux-cli.exe from the ZIP and the Linux build's ombrelux-cli
-#    side by side on copies of the sample file: each command's output,
-#    errors and exit status and every file written must be the same bytes,
-#    a vehicle file under C:\Hry\Řidič aut, rooted names, NUL and a FIFO as
-#    the .bak included; and -o CON under a terminal of its own.
+# 4. checks that the ZIP's programs carry their icon, version and manifest,
+#    and runs ombrelux-cli.exe from the ZIP and the Linux build's
+#    ombrelux-cli side by side on copies of the sample file: each command's
+#    output, errors and exit status and every file written must be the same
+#    bytes, a vehicle file under C:\Hry\Řidič aut, one under a path longer
+#    than 260 characters, rooted names, NUL and a FIFO as the .bak included;
+#    and -o CON under a terminal of its own;
+# 5. starts ombrelux-cli.exe without arguments in a console of its own, as
+#    Explorer does, from cmd, and without a console.
 # JOBS limits the builds' parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -73,6 +77,25 @@ rm -rf "$compare"
 mkdir -p "$compare/exe" "$compare/linux" "$compare/windows"
 (cd "$compare/exe" && cmake -E tar xf "$root/$zip")
 windows_cli=$(find "$compare/exe" -name ombrelux-cli.exe)
+windows_editor=$(dirname "$windows_cli")/ombrelux.exe
+
+# The programs carry a group icon (resource type 14), a version (16) and a
+# manifest (24); ombrelux-cli.exe is a console program, ombrelux.exe one with
+# windows (tests/win/ResourcesTest.cpp checks what the resources hold).
+for program in "$windows_cli:Windows CUI" "$windows_editor:Windows GUI"; do
+  file=${program%:*}
+  [ -f "$file" ] || continue
+  for type in 14 16 24; do
+    if [ -z "$(wrestool -l --type=$type "$file")" ]; then
+      echo "FAILED: $(basename "$file") in the ZIP has no resource of type $type" >&2
+      exit 1
+    fi
+  done
+  if ! x86_64-w64-mingw32-objdump -p "$file" | grep -q "^Subsystem.*(${program##*:})"; then
+    echo "FAILED: $(basename "$file") in the ZIP is no ${program##*:} program" >&2
+    exit 1
+  fi
+done
 
 for side in linux windows; do
   mkdir -p "$compare/$side/files" "$compare/$side/output"
@@ -162,9 +185,79 @@ side_run windows czech-set /dev/null set "$windows_path" alfa Weight=1250 --back
 mkdir -p "$compare/windows/files/Hry"
 mv "$WINEPREFIX/drive_c/Hry/$czech" "$compare/windows/files/Hry/"
 
+# A path longer than 260 characters (MAX_PATH): a vehicle file six folders
+# deep, given relative and, on Windows, as a whole name of some 470
+# characters. Windows takes such paths from a program whose manifest says
+# longPathAware only where LongPathsEnabled is set, as here; Wine 8 takes
+# them either way. Wine cannot start in such a folder, so the programs run
+# beside it.
+"$wine" reg add 'HKLM\SYSTEM\CurrentControlSet\Control\FileSystem' /v LongPathsEnabled /t REG_DWORD /d 1 /f \
+  >/dev/null 2>&1
+deep=deep
+for level in 1 2 3 4 5 6; do deep="$deep/folder-$level-of-a-path-longer-than-the-260-characters-of-max-path"; done
+for side in linux windows; do
+  mkdir -p "$compare/$side/files/$deep"
+  cp samples/cars.bin "$compare/$side/files/$deep/cars.bin"
+done
+windows_deep=$("$wine" winepath -w "$compare/windows/files/$deep/cars.bin" 2>/dev/null | tr -d '\r')
+if [ ${#windows_deep} -le 260 ]; then
+  echo "FAILED: the long path $windows_deep has no more than 260 characters" >&2
+  exit 1
+fi
+run long-show /dev/null show "$deep/cars.bin" alfa
+side_run linux long-set /dev/null set "$compare/linux/files/$deep/cars.bin" alfa Weight=1250 --backup
+side_run windows long-set /dev/null set "$windows_deep" alfa Weight=1250 --backup
+run long-copy /dev/null copy "$deep/cars.bin" fordtco miller --backup
+run long-export /dev/null export "$deep/cars.bin" alfa -o "$deep/alfa-tune.json"
+
 if ! diff -r "$compare/linux" "$compare/windows"; then
   echo "FAILED: ombrelux-cli.exe under Wine and ombrelux-cli on Linux differ (above; files in $compare)" >&2
   exit 1
 fi
 echo "ombrelux-cli.exe under Wine: $(ls "$compare/linux/output" | wc -l) outputs and every written file" \
   "the same bytes as on Linux"
+
+# Started without arguments in a console of its own, as a double-click in
+# Explorer starts it (Wine makes one for it on a terminal), the tool tells
+# what it is and where the editor is, and waits for a key; from cmd, whose
+# console it shares, and without a console it says that a command is
+# required. Wine draws the console with escape sequences and cursor moves,
+# so the texts are compared without them and without spaces.
+start=$compare/start
+mkdir -p "$start"
+console_text() { sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' "$1" | tr -d '\r\n '; }
+required='ombrelux-cli: a command is required; see --help'
+# The key comes after 5 s; the time is that of script alone.
+(sleep 5; printf x) | {
+  begun=$SECONDS
+  status=0
+  timeout 60 script -qec "$(printf '%q ' "$wine" "$windows_cli")" /dev/null >"$start/own.out" || status=$?
+  echo "$status $((SECONDS - begun))" >"$start/own.result"
+} || true
+read -r own_status waited <"$start/own.result"
+own=$(console_text "$start/own.out")
+editor_line=
+[ -f "$windows_editor" ] && editor_line=$("$wine" winepath -w "$windows_editor" 2>/dev/null | tr -d '\r ')
+if [ "$own_status" -ne 2 ] || [ "$waited" -lt 4 ] || [[ $own != *Pressanykeytoclosethiswindow.* ]] ||
+    [[ $own != *"$editor_line"* ]] || [[ $own == *"${required// /}"* ]]; then
+  echo "FAILED: started in a console of its own, ombrelux-cli.exe exits with $own_status after $waited s" \
+    "and shows: $own" >&2
+  exit 1
+fi
+cmd_status=0
+timeout 60 script -qec "$(printf '%q ' "$wine" cmd /c "$("$wine" winepath -w "$windows_cli" 2>/dev/null | tr -d '\r')")" \
+  /dev/null </dev/null >"$start/cmd.out" || cmd_status=$?
+shared=$(console_text "$start/cmd.out")
+if [ "$cmd_status" -ne 2 ] || [[ $shared != *"${required// /}"* ]] || [[ $shared == *Pressanykey* ]]; then
+  echo "FAILED: started from cmd, ombrelux-cli.exe exits with $cmd_status and shows: $shared" >&2
+  exit 1
+fi
+none_status=0
+"$wine" "$windows_cli" </dev/null >"$start/none.out" 2>"$start/none.err" || none_status=$?
+if [ "$none_status" -ne 2 ] || [ -s "$start/none.out" ] || [ "$(cat "$start/none.err")" != "$required" ]; then
+  echo "FAILED: started without a console, ombrelux-cli.exe exits with $none_status and writes" \
+    "$(cat "$start/none.out" "$start/none.err")" >&2
+  exit 1
+fi
+echo "ombrelux-cli.exe without arguments: the note and a key in a console of its own, the usual error from cmd" \
+  "and without a console"
