@@ -91,7 +91,8 @@ for program in "$windows_cli:Windows CUI" "$windows_editor:Windows GUI"; do
       exit 1
     fi
   done
-  if ! x86_64-w64-mingw32-objdump -p "$file" | grep -q "^Subsystem.*(${program##*:})"; then
+  subsystem=$(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^Subsystem\s.*(\(.*\))$/\1/p')
+  if [ "$subsystem" != "${program##*:}" ]; then
     echo "FAILED: $(basename "$file") in the ZIP is no ${program##*:} program" >&2
     exit 1
   fi
@@ -199,7 +200,8 @@ for side in linux windows; do
   mkdir -p "$compare/$side/files/$deep"
   cp samples/cars.bin "$compare/$side/files/$deep/cars.bin"
 done
-windows_deep=$("$wine" winepath -w "$compare/windows/files/$deep/cars.bin" 2>/dev/null | tr -d '\r')
+# The name on Wine's drive Z:, which is /; winepath cuts it at 260.
+windows_deep=Z:$(echo "$compare/windows/files/$deep/cars.bin" | tr / '\\')
 if [ ${#windows_deep} -le 260 ]; then
   echo "FAILED: the long path $windows_deep has no more than 260 characters" >&2
   exit 1
