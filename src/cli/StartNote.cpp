@@ -21,7 +21,8 @@ std::string StartNote(const std::string& editorFile) {
 }
 
 std::string EditorBeside(const std::string& programFile, TFileSystem& files) {
-    const std::string editor = programFile.substr(0, programFile.size() - ExtractFileName(programFile).size()) + "ombrelux.exe";
+    const std::string folder = programFile.substr(0, programFile.size() - ExtractFileName(programFile).size());
+    const std::string editor = folder + "ombrelux.exe";
     const auto status = files.Status(editor);
     return status && status->Kind == TFileKind::Regular ? editor : std::string();
 }
