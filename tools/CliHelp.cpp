@@ -121,55 +121,11 @@ TCliDescription DescribeCli(const std::string& path) {
     TCliDescription cli;
     cli.Help = ParseCliHelp(RunProgram(path, "--help"));
     cli.Program = cli.Help.Usage.substr(0, cli.Help.Usage.find(' '));
-    cli.Version = Trim(RunProgram(path, "--version"));
-    while (!cli.Version.empty() && cli.Version.back() == '\n') cli.Version.pop_back();
     for (const auto& entry : cli.Help.Commands) {
         const std::string& name = entry.Names.front();
         cli.Commands.push_back({name, ParseCliHelp(RunProgram(path, name + " --help"))});
     }
     return cli;
-}
-
-std::string ExitStatusText(const TCliHelp& help) {
-    const std::string label = "Exit status:";
-    std::string text;
-    bool inside = false;
-    for (const auto& line : help.Footer) {
-        if (!inside && StartsWith(line, label)) {
-            inside = true;
-            text = Trim(line.substr(label.size()));
-        } else if (inside) {
-            if (Trim(line).empty()) break;
-            AppendWords(text, Trim(line));
-        }
-    }
-    return text;
-}
-
-std::string CommandExitStatus(const TCliDescription& cli, const std::string& command) {
-    const auto clauses = Split(ExitStatusText(cli.Help), ';');
-    if (clauses.empty()) return {};
-    auto isCommand = [&](const std::string& word) {
-        for (const auto& known : cli.Commands)
-            if (known.Name == word) return true;
-        return false;
-    };
-    for (std::size_t c = 1; c < clauses.size(); ++c) {
-        const std::string clause = Trim(clauses[c]);
-        const auto colon = clause.find(':');
-        if (colon == std::string::npos) continue;
-        bool named = false;
-        bool allCommands = true;
-        std::istringstream words(clause.substr(0, colon));
-        for (std::string word; words >> word;) {
-            if (!word.empty() && word.back() == ',') word.pop_back();
-            if (word == "and") continue;
-            if (!isCommand(word)) allCommands = false;
-            if (word == command) named = true;
-        }
-        if (allCommands && named) return Trim(clause.substr(colon + 1));
-    }
-    return Trim(clauses.front());
 }
 
 }  // namespace ombrelux

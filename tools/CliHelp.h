@@ -1,8 +1,8 @@
 #pragma once
 
 // The command line of ombrelux-cli as its --help texts describe it: the
-// program's own and each command's. The man page and the shell completions
-// are made from these, so they cannot say anything the program does not.
+// program's own and each command's. The shell completions are made from
+// these, so they cannot offer anything the program does not take.
 
 #include <string>
 #include <vector>
@@ -38,22 +38,12 @@ struct TCliCommand {
 
 struct TCliDescription {
     std::string Program;  // the file name the program is run by
-    std::string Version;  // the --version text
     TCliHelp Help;
     std::vector<TCliCommand> Commands;
 };
 
-// Runs the program at `path` with --help, --version and COMMAND --help for
-// every command its help lists, and parses what it prints.
+// Runs the program at `path` with --help and COMMAND --help for every
+// command its help lists, and parses what it prints.
 TCliDescription DescribeCli(const std::string& path);
-
-// The exit statuses the footer's "Exit status:" paragraph gives for
-// `command`: the clauses after the first that begin with a list of command
-// names ("diff and check: ...") apply to those commands, the first clause to
-// every other. Empty when the footer has no such paragraph.
-std::string CommandExitStatus(const TCliDescription& cli, const std::string& command);
-
-// The whole "Exit status:" paragraph of the footer, without that label.
-std::string ExitStatusText(const TCliHelp& help);
 
 }  // namespace ombrelux

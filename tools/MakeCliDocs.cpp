@@ -1,18 +1,17 @@
-// Makes the manual pages and the shell completions at build time, so that
-// they say what the programs do:
+// Makes the shell completions of ombrelux-cli at build time, so that they
+// offer what the program takes:
 //
-//   ombrelux-make-docs page MAN_TEXT NAME DATE SOURCE OUT
-//       the manual page NAME(1), written by hand in man text (ManPage.h)
-//   ombrelux-make-docs cli CLI README DATE SOURCE OUT_DIR
-//       ombrelux-cli.1 from the --help texts of the program CLI, with the
-//       examples README shows for each command; the completions for bash
-//       (ombrelux-cli.bash), zsh (_ombrelux-cli) and fish (ombrelux-cli.fish)
-//       from the same texts and the field catalogue; a car completes from
-//       the names the program itself lists in the vehicle file typed before
-//       it, at the time of completion.
+//   ombrelux-make-docs CLI OUT_DIR
+//       the completions for bash (ombrelux-cli.bash), zsh (_ombrelux-cli)
+//       and fish (ombrelux-cli.fish) from the --help texts of the program
+//       CLI and the field catalogue; a car completes from the names the
+//       program itself lists in the vehicle file typed before it, at the
+//       time of completion.
+//
+// Our own code, as no tool of Debian's makes completions from a CLI11
+// program's help that also offer its field and car names; help2man makes
+// the manual pages (doc/CMakeLists.txt).
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -23,20 +22,10 @@
 
 #include "data/FieldCatalogue.h"
 #include "tools/CliHelp.h"
-#include "tools/ManPage.h"
-#include "tools/ReadmeExamples.h"
 
 namespace {
 
 using namespace ombrelux;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("unable to read " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -52,10 +41,6 @@ std::string Join(const std::vector<std::string>& parts, const std::string& separ
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-bool IsHelp(const TCliHelpEntry& option) {
-    return std::find(option.Names.begin(), option.Names.end(), "--help") != option.Names.end();
-}
 
 std::vector<std::string> FieldNames() {
     std::vector<std::string> names;
@@ -73,114 +58,6 @@ TCompletion CompletionOf(const TCliHelpEntry& entry) {
     if (Contains(entry.Description, "internal name")) return TCompletion::Car;
     if (Contains(entry.Description, "file") || Contains(entry.Description, "document")) return TCompletion::File;
     return TCompletion::None;
-}
-
-// ---- manual page ----
-
-TManBlock Paragraph(const std::string& text) {
-    TManBlock block;
-    block.Text = text;
-    return block;
-}
-
-TManBlock Definition(const std::string& term, const std::string& text) {
-    TManBlock block;
-    block.Kind = TManBlock::TKind::Definition;
-    block.Term = term;
-    block.Text = text;
-    return block;
-}
-
-std::string OptionTerm(const TCliHelpEntry& option) {
-    std::vector<std::string> names;
-    for (const auto& name : option.Names) names.push_back(Bold(name));
-    std::string term = Join(names, ", ");
-    if (!option.ValueName.empty()) term += " " + Italic(option.ValueName);
-    return term;
-}
-
-// "ombrelux-cli set [OPTIONS] FILE CAR VALUES...": the program and the
-// command in bold, the arguments in italics.
-std::string Synopsis(const std::string& usage, std::size_t boldWords) {
-    std::istringstream words(usage);
-    std::vector<std::string> parts;
-    for (std::string word; words >> word;) {
-        if (parts.size() < boldWords)
-            parts.push_back(Bold(word));
-        else if (word.front() == '[')
-            parts.push_back(word);
-        else
-            parts.push_back(Italic(word));
-    }
-    return Join(parts, " ");
-}
-
-std::string Sentence(std::string text) {
-    if (!text.empty() && text.back() != '.') text += '.';
-    return text;
-}
-
-TManPage CliManPage(const TCliDescription& cli, const std::vector<TReadmeExample>& examples, const std::string& date,
-                    const std::string& source) {
-    TManPage page{cli.Program, "1", date, source, "User Commands", {}};
-    std::string summary = cli.Help.Description;
-    if (!summary.empty()) summary[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(summary[0])));
-    if (!summary.empty() && summary.back() == '.') summary.pop_back();
-    page.Sections.push_back({"NAME", false, {Paragraph(cli.Program + " - " + summary)}});
-
-    TManSection synopsis{"SYNOPSIS", false, {Paragraph(Synopsis(cli.Help.Usage, 1))}};
-    for (const auto& command : cli.Commands) synopsis.Blocks.push_back(Paragraph(Synopsis(command.Help.Usage, 2)));
-    page.Sections.push_back(std::move(synopsis));
-
-    TManSection description{"DESCRIPTION", false, {Paragraph(cli.Help.Description)}};
-    std::vector<std::string> notes;
-    for (const auto& line : cli.Help.Footer) {
-        if (line.rfind("Exit status:", 0) == 0) break;
-        notes.push_back(line);
-    }
-    if (!notes.empty()) description.Blocks.push_back(Paragraph(Join(notes, " ")));
-    page.Sections.push_back(std::move(description));
-
-    TManSection options{"OPTIONS", false, {}};
-    for (const auto& option : cli.Help.Options) options.Blocks.push_back(Definition(OptionTerm(option), option.Description));
-    options.Blocks.push_back(Paragraph(Bold("--help") + " also follows every command and tells its arguments."));
-    page.Sections.push_back(std::move(options));
-
-    page.Sections.push_back({"COMMANDS", false, {}});
-    for (const auto& command : cli.Commands) {
-        TManSection section{command.Name, true, {}};
-        section.Blocks.push_back(Paragraph(Synopsis(command.Help.Usage, 2)));
-        section.Blocks.push_back(Paragraph(Sentence(command.Help.Description)));
-        for (const auto& positional : command.Help.Positionals)
-            section.Blocks.push_back(Definition(Italic(positional.Names.front()), positional.Description));
-        for (const auto& option : command.Help.Options)
-            if (!IsHelp(option)) section.Blocks.push_back(Definition(OptionTerm(option), option.Description));
-        const std::string status = CommandExitStatus(cli, command.Name);
-        if (!status.empty()) section.Blocks.push_back(Paragraph("Exit status: " + Sentence(status)));
-        TManBlock example;
-        example.Kind = TManBlock::TKind::Example;
-        int count = 0;
-        for (const auto& readme : examples) {
-            std::istringstream words(readme.Command);
-            std::string program;
-            std::string name;
-            words >> program >> name;
-            if (program != cli.Program || name != command.Name) continue;
-            example.Lines.push_back("$ " + readme.Command);
-            ++count;
-            example.Lines.insert(example.Lines.end(), readme.Output.begin(), readme.Output.end());
-        }
-        if (!example.Lines.empty()) {
-            section.Blocks.push_back(Paragraph(count > 1 ? "Examples:" : "Example:"));
-            section.Blocks.push_back(std::move(example));
-        }
-        page.Sections.push_back(std::move(section));
-    }
-
-    const std::string status = ExitStatusText(cli.Help);
-    if (!status.empty()) page.Sections.push_back({"EXIT STATUS", false, {Paragraph(Sentence(status))}});
-    page.Sections.push_back({"SEE ALSO", false, {Paragraph(Bold("ombrelux") + "(1)")}});
-    return page;
 }
 
 // ---- completions ----
@@ -583,37 +460,19 @@ end
     return out.str();
 }
 
-void WriteManPage(const std::string& path, const TManPage& page) {
-    std::ostringstream roff;
-    WriteRoff(roff, page);
-    WriteFile(path, roff.str());
-}
-
 int Usage() {
-    std::cerr << "usage: ombrelux-make-docs page MAN_TEXT NAME DATE SOURCE OUT\n"
-                 "       ombrelux-make-docs cli CLI README DATE SOURCE OUT_DIR\n";
+    std::cerr << "usage: ombrelux-make-docs CLI OUT_DIR\n";
     return 1;
 }
 
 int Run(const std::vector<std::string>& args) {
-    if (args.size() != 6) return Usage();
-    const std::string& date = args[3];
-    const std::string& origin = args[4];
-    if (args[0] == "page") {
-        WriteManPage(args[5], {args[2], "1", date, origin, "User Commands", ParseManText(ReadFile(args[1]))});
-        return 0;
-    }
-    if (args[0] == "cli") {
-        const std::string& directory = args[5];
-        const TCliDescription cli = DescribeCli(args[1]);
-        WriteManPage(directory + "/" + cli.Program + ".1",
-                     CliManPage(cli, ReadmeExamples(ReadFile(args[2])), date, origin));
-        WriteFile(directory + "/" + cli.Program + ".bash", BashCompletion(cli));
-        WriteFile(directory + "/_" + cli.Program, ZshCompletion(cli));
-        WriteFile(directory + "/" + cli.Program + ".fish", FishCompletion(cli));
-        return 0;
-    }
-    return Usage();
+    if (args.size() != 2) return Usage();
+    const std::string& directory = args[1];
+    const TCliDescription cli = DescribeCli(args[0]);
+    WriteFile(directory + "/" + cli.Program + ".bash", BashCompletion(cli));
+    WriteFile(directory + "/_" + cli.Program, ZshCompletion(cli));
+    WriteFile(directory + "/" + cli.Program + ".fish", FishCompletion(cli));
+    return 0;
 }
 
 }  // namespace

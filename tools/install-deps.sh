@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the editor need
-# (librsvg2-bin draws the icons; groff-base, desktop-file-utils and appstream
-# check the manual pages, the desktop entry and the metainfo; zsh and fish
-# run the shell completions),
+# (librsvg2-bin draws the icons; help2man and scdoc write the manual pages;
+# groff-base, desktop-file-utils and appstream check them, the desktop entry
+# and the metainfo; zsh and fish run the shell completions),
 # and any further packages named as arguments; does nothing when they are
 # all present.
 set -euo pipefail
@@ -14,7 +14,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   fonts-dejavu-core fonts-liberation
   util-linux
-  librsvg2-bin groff-base desktop-file-utils appstream
+  librsvg2-bin groff-base desktop-file-utils appstream help2man scdoc
   zsh fish
   "$@"
 )

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian package that tools/package.sh wrote into a scratch root
-# with dpkg -x and runs it from there (tests/install/CheckInstalledTree.sh);
-# checks that its Depends come from the linked libraries and that the fonts
-# are recommended.
+# Checks the Debian package that tools/package.sh wrote: lintian --pedantic
+# and appstreamcli find nothing but information, its Depends come from the
+# linked libraries, the fonts are recommended and its copyright covers
+# everything compiled or linked in (NoticesTest.sh). Then installs it into a
+# scratch root with dpkg -x and runs it from there (CheckInstalledTree.sh).
 #
 #   tests/install/PackageTest.sh [DEB]   (default: build/package/ombrelux_<version>_<arch>.deb)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+tools/install-deps.sh lintian dpkg-dev xvfb xdotool
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt 2>/dev/null || true)
 deb=${1:-build/package/ombrelux_${version}_$(dpkg --print-architecture).deb}
@@ -25,9 +27,25 @@ for font in fonts-liberation fonts-dejavu-core; do
   [[ $recommends == *"$font"* ]] || fail "Recommends lacks $font: $recommends"
 done
 
+# Information (I:) is all lintian and appstreamcli may report.
+lintian_out=$(lintian --pedantic --display-info --display-experimental "$deb" 2>/dev/null) ||
+  fail "lintian failed on $deb"
+if echo "$lintian_out" | grep -q '^[^IN]:'; then
+  fail "lintian reports more than information on $deb:"
+  echo "$lintian_out" | grep '^[^IN]:' >&2
+fi
+
+tests/install/NoticesTest.sh --deb "$deb" || failed=1
+
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
+metainfo=$root/usr/share/metainfo/cz.ombrelux.ombrelux.metainfo.xml
+appstream_out=$(appstreamcli validate --pedantic "$metainfo" 2>&1) ||
+  fail "appstreamcli validate fails on the metainfo: $appstream_out"
+if echo "$appstream_out" | grep -q '^[EWP]:'; then
+  fail "appstreamcli reports more than information on the metainfo: $appstream_out"
+fi
 tests/install/CheckInstalledTree.sh "$root/usr" "$version" || failed=1
 
 [ "$failed" -eq 0 ] && echo "package test passed: $deb"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "ReadmeExamples.h"
 #include "Shell.h"
 #include "support/TempDir.h"
-#include "tools/ReadmeExamples.h"
 
 namespace ombrelux::test {
 namespace {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Windows download that tools/package-windows.sh wrote:
 # 1. the ZIP: its one folder holds ombrelux-cli.exe, README.txt (a byte
-#    order mark, CR LF line ends, a part for each program it carries, each
-#    licence named), Manual.txt and every licence of
-#    packaging/windows/licences.list, byte for byte as its source;
+#    order mark, CR LF line ends, a part for each program it carries),
+#    Manual.txt and the licences of packaging/licences.list
+#    (NoticesTest.sh);
 # 2. the installer under Wine: /S installs the ZIP's files into
 #    %LOCALAPPDATA%\Programs\Ombrelux, registers the uninstaller under HKCU
 #    and adds the Start-menu entry exactly when the editor is there; the
@@ -41,16 +41,7 @@ for file in ombrelux-cli.exe README.txt Manual.txt; do
   [ -s "$unzipped/$file" ] || fail "the ZIP has no $file"
 done
 
-while read -r name source covers; do
-  [[ -z $name || $name == \#* ]] && continue
-  [[ $source == /* ]] || source=$root/$source
-  if [ ! -f "$unzipped/licences/$name" ]; then
-    fail "the ZIP has no licences/$name ($covers)"
-  elif ! cmp -s "$source" "$unzipped/licences/$name"; then
-    fail "licences/$name in the ZIP is not $source"
-  fi
-  grep -qF "$name: $covers" "$unzipped/README.txt" || fail "README.txt does not name licences/$name"
-done <packaging/windows/licences.list
+tests/install/NoticesTest.sh --zip "$zip" || failed=1
 
 readme=$unzipped/README.txt
 [ "$(head -c3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.txt does not begin with a byte order mark"

@@ -1,4 +1,4 @@
-#include "tools/ReadmeExamples.h"
+#include "ReadmeExamples.h"
 
 #include <sstream>
 

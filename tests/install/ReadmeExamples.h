@@ -4,6 +4,9 @@
 // and the lines below it up to the next command or the end of the block,
 // which are what the command prints. A line "…" alone stands for lines left
 // out of a listing.
+//
+// Our own code, as no tool of Debian's runs a Markdown file's shell examples
+// and compares what they print with what the file shows.
 
 #include <string>
 #include <vector>
