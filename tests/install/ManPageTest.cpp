@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, ManPageTest, testing::ValuesIn(Pages()),
                              for (const char c : info.param) name += (c == '-' || c == '.') ? '_' : c;
                              return name;
                          });
+
+void PrintTo(const TCommandPage& page, std::ostream* out) { *out << page.Command; }
 
 class CommandPageTest : public testing::TestWithParam<TCommandPage> {};
 
