@@ -11,6 +11,7 @@
 #include "data/CarRecord.h"
 #include "data/FieldCatalogue.h"
 #include "platform/Exception.h"
+#include "platform/TextCodec.h"
 #include "tune/TuneText.h"
 #include "tune/VehicleSession.h"
 

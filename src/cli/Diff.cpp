@@ -6,6 +6,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
+#include "platform/NumberText.h"
 #include "tune/FileDiff.h"
 
 namespace ombrelux {

@@ -263,11 +263,14 @@ std::string ShortestFloat32Text(float value) {
 
 std::string Float32BitsHex(float value) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
-    std::string text(8, '0');
-    const char* const hexDigits = "0123456789abcdef";
-    for (int i = 0; i < 8; ++i)
-        text[static_cast<std::size_t>(7 - i)] = hexDigits[(bits >> (4 * i)) & 0xF];
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) text += HexByte(static_cast<std::uint8_t>(bits >> shift));
     return text;
+}
+
+std::string HexByte(std::uint8_t byte) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    return {Hex[byte >> 4], Hex[byte & 0xF]};
 }
 
 }  // namespace ombrelux

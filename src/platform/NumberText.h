@@ -39,4 +39,7 @@ std::string ShortestFloat32Text(float value);
 // The float32's bits as 8 lowercase hex digits: 1500 is "44bb8000".
 std::string Float32BitsHex(float value);
 
+// The byte as 2 lowercase hex digits: 10 is "0a".
+std::string HexByte(std::uint8_t byte);
+
 }  // namespace ombrelux

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/NumberText.h"
+
 namespace ombrelux {
 
 namespace {
@@ -39,6 +41,33 @@ void AppendUtf8(std::string& text, std::uint16_t codePoint) {
     }
 }
 
+// The length of the well-formed UTF-8 sequence that `text` starts with, 0 when
+// it starts with none: no overlong form, no surrogate, nothing above U+10FFFF.
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char secondLow = 0x80;
+    unsigned char secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) secondLow = 0xA0;
+        if (lead == 0xED) secondHigh = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) secondLow = 0x90;
+        if (lead == 0xF4) secondHigh = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < secondLow || byte(1) > secondHigh) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return length;
+}
+
 }  // namespace
 
 std::string Windows1250ToUtf8(std::string_view text) {
@@ -54,6 +83,32 @@ std::string Windows1250ToUtf8(std::string_view text) {
             AppendUtf8(utf8, kUpperHalf[byte - 0x80]);
     }
     return utf8;
+}
+
+std::string EscapeControls(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(text.substr(i));
+        const std::string_view sequence = text.substr(i, length);
+        if (length == 0 || byte < 0x20 || byte == 0x7F) {
+            result += "\\x" + HexByte(byte);
+        } else if (StartsWithC1Control(sequence)) {
+            result += "\\x" + HexByte(static_cast<std::uint8_t>(sequence[1]));
+        } else {
+            result += sequence;
+        }
+        i += length == 0 ? 1 : length;
+    }
+    return result;
+}
+
+bool StartsWithC1Control(std::string_view text) {
+    if (text.size() < 2) return false;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const auto second = static_cast<unsigned char>(text[1]);
+    return lead == 0xC2 && second >= 0x80 && second <= 0x9F;
 }
 
 }  // namespace ombrelux

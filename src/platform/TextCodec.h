@@ -10,4 +10,15 @@ namespace ombrelux {
 // the control characters of the same number, so every byte decodes.
 std::string Windows1250ToUtf8(std::string_view text);
 
+// Control characters (U+0000 to U+001F, U+007F, U+0080 to U+009F) as \xNN,
+// the C1 ones by their code point, and every byte that is not part of
+// well-formed UTF-8 as \xNN of the byte: a tab or a line end inside a name or
+// a path would break the one-record-per-line output and the one-line errors,
+// and the output stays valid UTF-8 whatever a file holds.
+std::string EscapeControls(std::string_view text);
+
+// Whether `text` begins with a C1 control character (U+0080 to U+009F), in
+// UTF-8 the two bytes C2 80 to C2 9F.
+bool StartsWithC1Control(std::string_view text);
+
 }  // namespace ombrelux

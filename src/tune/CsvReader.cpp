@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "data/Messages.h"
+#include "tune/TuneMessages.h"
 
 namespace ombrelux {
 

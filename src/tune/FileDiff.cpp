@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/Messages.h"
+#include "tune/TuneMessages.h"
 #include "tune/TuneText.h"
 
 namespace ombrelux {

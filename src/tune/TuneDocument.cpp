@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/Messages.h"
 #include "platform/NumberText.h"
 #include "tune/CsvReader.h"
+#include "tune/TuneMessages.h"
 #include "tune/TuneText.h"
 
 namespace ombrelux {

@@ -5,6 +5,7 @@
 #include "data/Messages.h"
 #include "platform/FileNames.h"
 #include "platform/FileSystem.h"
+#include "tune/TuneMessages.h"
 #include "tune/TuneText.h"
 
 namespace ombrelux {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/Messages.h"
+#include "tune/TuneMessages.h"
 #include "tune/TuneText.h"
 
 namespace ombrelux {

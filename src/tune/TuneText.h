@@ -1,8 +1,7 @@
 #pragma once
 
 // Texts and JSON shared by the tune operations and the command-line tool:
-// their errors, the escaping that keeps a report one line per item, and the
-// JSON numbers they write.
+// their errors and the JSON numbers they write.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Exception.h"
+#include "platform/TextCodec.h"
 
 namespace ombrelux {
 
@@ -24,13 +24,6 @@ using TJson =
 // Tunes, reports and the command line read and write numbers with the full
 // stop whatever the locale, so that scripts get the same text everywhere.
 inline constexpr char Separator = '.';
-
-// Control characters (U+0000 to U+001F, U+007F, U+0080 to U+009F) as \xNN,
-// the C1 ones by their code point, and every byte that is not part of
-// well-formed UTF-8 as \xNN of the byte: a tab or a line end inside a name or
-// a path would break the one-record-per-line output and the one-line errors,
-// and the output stays valid UTF-8 whatever a file holds.
-std::string EscapeControls(std::string_view text);
 
 // A file, a car, a field or a value that an operation cannot take: the whole
 // message, naming the file where there is one. It is held with its control
@@ -46,7 +39,6 @@ std::string NamingFile(const std::string& path, const std::string& message);
 // "<message>: <the system's reason>", as file errors are worded here; the
 // message alone when there is no reason.
 std::string WithReason(const std::string& message, const std::string& reason);
-std::string HexByte(std::uint8_t byte);
 
 // The shortest decimal that reads back as the same float32, as a JSON number:
 // a whole number as an integer (1500, not 1500.0), null when not finite.

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "data/FieldCatalogue.h"
-#include "data/Messages.h"
 #include "platform/NumberText.h"
+#include "tune/TuneMessages.h"
 #include "tune/TuneText.h"
 
 namespace ombrelux {

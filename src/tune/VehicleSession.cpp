@@ -6,6 +6,7 @@
 
 #include "data/Messages.h"
 #include "platform/TextCodec.h"
+#include "tune/TuneMessages.h"
 #include "tune/TuneText.h"
 
 namespace ombrelux {

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "data/Messages.h"
 #include "platform/FileSystem.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
