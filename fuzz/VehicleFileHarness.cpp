@@ -134,21 +134,23 @@ void CopyBody(TEditor& editor, TMemoryFileSystem& files, const TYesDialogs& dial
     const int destination = choices.CopyDestination % count;
     const auto sourceAt = static_cast<std::size_t>(editor.RecordOffsets()[static_cast<std::size_t>(source)]);
     const auto destinationAt = static_cast<std::size_t>(editor.RecordOffsets()[static_cast<std::size_t>(destination)]);
-    const bool fits = editor.Records()[static_cast<std::size_t>(source)].RecordLength() >= FullRecordLength &&
-                      editor.Records()[static_cast<std::size_t>(destination)].RecordLength() >= FullRecordLength;
+    // A car is not copied onto itself, nor from or onto a short record.
+    const bool copies = source != destination &&
+                        editor.Records()[static_cast<std::size_t>(source)].RecordLength() >= FullRecordLength &&
+                        editor.Records()[static_cast<std::size_t>(destination)].RecordLength() >= FullRecordLength;
 
     Bytes expected = before;
-    if (fits)
+    if (copies)
         std::copy_n(before.begin() + static_cast<std::ptrdiff_t>(sourceAt + RecordBodyOffset), RecordBodySize,
                     expected.begin() + static_cast<std::ptrdiff_t>(destinationAt + RecordBodyOffset));
 
     const bool copied = editor.CopyCommand(source, destination);
-    Check(copied == fits, fits ? "a copy between full records failed: " + dialogs.Shown.back()
-                               : "a copy touching a short record was not refused");
+    Check(copied == copies, copies ? "a copy between full records failed: " + dialogs.Shown.back()
+                                   : "a copy of a car onto itself or touching a short record was not refused");
     const Bytes after = FileNow(files, VehiclePath);
     Check(after.size() == before.size(), "the copy changed the file's size");
     Check(after == expected, "the copy wrote other bytes than the destination's body");
-    Check(FileNow(files, BackupPath) == (fits ? before : backupBefore), "the backup is not the file before the copy");
+    Check(FileNow(files, BackupPath) == (copies ? before : backupBefore), "the backup is not the file before the copy");
     Check(editor.RecordCount() == Int32At(after, RecordCountOffset), "the file did not load again after the copy");
     CheckRecordSet(editor, after);
     ShowEveryRecord(editor);

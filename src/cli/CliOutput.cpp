@@ -15,9 +15,8 @@ void PrintError(std::ostream& err, std::string_view message) {
 void WriteJson(std::ostream& out, const TJson& json) { out << JsonText(json) << '\n'; }
 
 std::string FieldText(const CarRecord& record, int field) {
-    if (field >= ValueFieldCount) return record.ByteAt(FieldRecordOffset(field)) == 1 ? "checked" : "unchecked";
-    const auto& entry = ValueFields[static_cast<std::size_t>(field)];
-    return ValueText(entry.Class, record.FloatAt(entry.RecordOffset), Separator);
+    if (field >= ValueFieldCount) return FlagShowsChecked(record, field) ? "checked" : "unchecked";
+    return DisplayText(record, field, Separator);
 }
 
 std::string FieldValueText(const CarRecord& record, int field) {
@@ -49,7 +48,7 @@ std::string FieldChangeText(const CarRecord& before, const CarRecord& after, int
 TJson FieldStateJson(const CarRecord& record, int field) {
     if (field >= ValueFieldCount) {
         const std::uint8_t byte = record.ByteAt(FieldRecordOffset(field));
-        return {{"checked", byte == 1}, {"value", byte}, {"bits", HexByte(byte)}};
+        return {{"checked", FlagShowsChecked(record, field)}, {"value", byte}, {"bits", HexByte(byte)}};
     }
     const float value = record.FloatAt(FieldRecordOffset(field));
     return {{"text", FieldText(record, field)}, {"value", ValueJson(value)}, {"bits", Float32BitsHex(value)}};

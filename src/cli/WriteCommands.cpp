@@ -112,8 +112,7 @@ int SetCommand(const TSetOptions& options, TCliRun& run) {
     TVehicleSession session(path, options.Backup, run.Files);
     const int index = session.FindCar(options.Car);
     const CarRecord& record = session.Record(index);
-    const TFormContents shown = session.Editor.ShowRecord(index);
-    TFormContents form = shown;
+    TFormContents form = session.Editor.ShowRecord(index);
     std::array<bool, FieldCount> named{};
     bool changes = false;
     for (const auto& assignment : assignments) {
@@ -122,7 +121,7 @@ int SetCommand(const TSetOptions& options, TCliRun& run) {
         named[static_cast<std::size_t>(field)] = true;
         if (field < ValueFieldCount) {
             form.Texts[static_cast<std::size_t>(field)] = assignment.Text;
-            if (assignment.Text == shown.Texts[static_cast<std::size_t>(field)]) continue;
+            if (!TextChangesValue(record, field, assignment.Text, session.Editor.DecimalSeparator)) continue;
             float value = 0;
             try {
                 value = StrToFloat32(assignment.Text, Separator);
@@ -136,7 +135,7 @@ int SetCommand(const TSetOptions& options, TCliRun& run) {
         } else {
             const bool checked = assignment.Text == "1";
             (field == RWDField ? form.RWDChecked : form.FWDChecked) = checked;
-            if (record.ByteAt(FieldRecordOffset(field)) != (checked ? 1 : 0)) changes = true;
+            if (CheckChangesFlag(record, field, checked)) changes = true;
         }
     }
     if (!changes) return CliSuccess;
@@ -145,7 +144,7 @@ int SetCommand(const TSetOptions& options, TCliRun& run) {
     // would rewrite it; a field that was not named is never written.
     for (const int field : {RWDField, FWDField}) {
         const std::uint8_t byte = record.ByteAt(FieldRecordOffset(field));
-        if (!named[static_cast<std::size_t>(field)] && byte > 1) {
+        if (!named[static_cast<std::size_t>(field)] && CheckChangesFlag(record, field, FlagShowsChecked(record, field))) {
             const std::string name(FieldName(field));
             throw ECliError(CliInputError, path + ": car " + std::to_string(index) + " holds " + std::to_string(byte) +
                                                " in " + name + ", which the save would change; give " + name +
@@ -178,9 +177,6 @@ int CopyCommand(const TCopyOptions& options, TCliRun& run) {
     TVehicleSession session(path, options.Backup, run.Files);
     const int source = session.FindCar(options.From);
     const int destination = session.FindCar(options.To);
-    if (source == destination)
-        throw ECliError(CliInputError,
-                        path + ": FROM and TO are the same record (index " + std::to_string(source) + ")");
     const bool copied = session.Editor.CopyCommand(source, destination);
     run.Wrote = copied;
     return FinishSession(session, run.Err, copied, path + ": the record was not copied");

@@ -17,6 +17,7 @@ inline constexpr const char* NothingWrittenSuffix = "; nothing was written";
 inline constexpr const char* RecordSavedMessage = "Record Saved";
 inline constexpr const char* NothingChangedMessage = "Not Saving. Nothing has been Changed";
 inline constexpr const char* CopiedRecordSavedMessage = "Copied Record Saved";
+inline constexpr const char* SameCarCopyMessage = "Can not copy information to the same car";
 
 // "Backup <file part> to <file part>?"
 std::string BackupQuestion(const std::string& fileName, const std::string& backupName);

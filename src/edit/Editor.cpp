@@ -80,9 +80,8 @@ TSaveOutcome TEditor::SaveRecord(int index, const TFormContents& form) {
     const CarRecord& record = Set.Records[static_cast<std::size_t>(index)];
     try {
         for (int row = 0; row < ValueFieldCount; ++row) {
-            const TValueField& field = ValueFields[static_cast<std::size_t>(row)];
             const std::string& text = form.Texts[static_cast<std::size_t>(row)];
-            if (text == ValueText(field.Class, record.FloatAt(field.RecordOffset), DecimalSeparator)) continue;
+            if (!TextChangesValue(record, row, text, DecimalSeparator)) continue;
             const float value = StrToFloat32(text, DecimalSeparator);
             // A stored NaN or infinity shows as its own text and is kept; a
             // typed one is no value the game is known to read.
@@ -99,16 +98,14 @@ TSaveOutcome TEditor::SaveRecord(int index, const TFormContents& form) {
         EndWrite(*write);
         throw;
     }
-    for (int flag : {RWDFlag, FWDFlag}) {
-        const TFlagField& field = FlagFields[static_cast<std::size_t>(flag)];
-        const bool checked = flag == RWDFlag ? form.RWDChecked : form.FWDChecked;
-        const std::uint8_t state = checked ? 1 : 0;
-        if (state == record.ByteAt(field.RecordOffset)) continue;
-        if (!WriteField(*write, index, ValueFieldCount + flag, state)) {
+    for (int field : {RWDField, FWDField}) {
+        const bool checked = field == RWDField ? form.RWDChecked : form.FWDChecked;
+        if (!CheckChangesFlag(record, field, checked)) continue;
+        if (!WriteField(*write, index, field, FlagByte(checked))) {
             EndWrite(*write);
             return outcome;
         }
-        outcome.Written.push_back(ValueFieldCount + flag);
+        outcome.Written.push_back(field);
     }
     if (!EndWrite(*write)) return outcome;
     Dialogs.ShowMessage(TMessageKind::Information, RecordSavedMessage);
@@ -294,8 +291,15 @@ bool TEditor::MakeBackup() {
     return false;
 }
 
+bool TEditor::CopyPairAccepted(int source, int destination) {
+    if (source != destination) return true;
+    Dialogs.ShowMessage(TMessageKind::Error, SameCarCopyMessage);
+    return false;
+}
+
 bool TEditor::CopyRecord(int source, int destination) {
     if (!IsValidIndex(source) || !IsValidIndex(destination)) return false;
+    if (!CopyPairAccepted(source, destination)) return false;
     for (int index : {source, destination}) {
         // The body is 1748 bytes behind offset 36: a shorter record would take,
         // or overwrite, the start of the record behind it.

@@ -122,10 +122,15 @@ public:
     // (reported); the caller then writes nothing.
     bool BackupPrompt();
 
+    // A car is not copied onto itself: false, with SameCarCopyMessage shown,
+    // when `source` and `destination` are one car. The copy dialog asks it of
+    // each choice; CopyRecord asks it again.
+    bool CopyPairAccepted(int source, int destination);
     // Copies record offsets 36 to 1783 of `source` over `destination` in the
     // file. True when all 1748 bytes were written ("Copied Record Saved").
     bool CopyRecord(int source, int destination);
-    // CopyRecord, then the file is loaded again whatever happened.
+    // CopyRecord, then the file is loaded again whatever happened, so that
+    // the records held are those of the file.
     bool CopyCommand(int source, int destination);
 
 private:

@@ -1,7 +1,6 @@
 #include "edit/ValueText.h"
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 #include "platform/NumberText.h"
@@ -22,7 +21,6 @@ std::int32_t TruncatedLow32(float value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole)));
 }
 
-
 }  // namespace
 
 std::string ValueText(TFieldClass fieldClass, float value, char decimalSeparator) {
@@ -31,24 +29,38 @@ std::string ValueText(TFieldClass fieldClass, float value, char decimalSeparator
     return IntToStr(TruncatedLow32(value));
 }
 
+std::string DisplayText(const CarRecord& record, int field, char decimalSeparator) {
+    const TValueField& entry = ValueFields[static_cast<std::size_t>(field)];
+    return ValueText(entry.Class, record.FloatAt(entry.RecordOffset), decimalSeparator);
+}
+
+bool TextChangesValue(const CarRecord& record, int field, const std::string& text, char decimalSeparator) {
+    return text != DisplayText(record, field, decimalSeparator);
+}
+
+bool FlagShowsChecked(const CarRecord& record, int field) { return record.ByteAt(FieldRecordOffset(field)) == 1; }
+
+std::uint8_t FlagByte(bool checked) { return checked ? 1 : 0; }
+
+bool CheckChangesFlag(const CarRecord& record, int field, bool checked) {
+    return record.ByteAt(FieldRecordOffset(field)) != FlagByte(checked);
+}
+
 TFormContents ShowRecord(const CarRecord& record, char decimalSeparator) {
     TFormContents form;
-    for (std::size_t row = 0; row < ValueFields.size(); ++row) {
-        const auto& field = ValueFields[row];
-        form.Texts[row] = ValueText(field.Class, record.FloatAt(field.RecordOffset), decimalSeparator);
-    }
-    form.RWDChecked = record.ByteAt(FlagFields[RWDFlag].RecordOffset) == 1;
-    form.FWDChecked = record.ByteAt(FlagFields[FWDFlag].RecordOffset) == 1;
+    for (int field = 0; field < ValueFieldCount; ++field)
+        form.Texts[static_cast<std::size_t>(field)] = DisplayText(record, field, decimalSeparator);
+    form.RWDChecked = FlagShowsChecked(record, RWDField);
+    form.FWDChecked = FlagShowsChecked(record, FWDField);
     return form;
 }
 
 int RecordChanged(const TFormContents& form, const CarRecord& record, char decimalSeparator) {
-    for (std::size_t row = 0; row < ValueFields.size(); ++row) {
-        const auto& field = ValueFields[row];
-        if (form.Texts[row] != ValueText(field.Class, record.FloatAt(field.RecordOffset), decimalSeparator)) return 1;
+    for (int field = 0; field < ValueFieldCount; ++field) {
+        if (TextChangesValue(record, field, form.Texts[static_cast<std::size_t>(field)], decimalSeparator)) return 1;
     }
-    if ((form.FWDChecked ? 1 : 0) != record.ByteAt(FlagFields[FWDFlag].RecordOffset)) return 1;
-    if ((form.RWDChecked ? 1 : 0) != record.ByteAt(FlagFields[RWDFlag].RecordOffset)) return 1;
+    if (CheckChangesFlag(record, FWDField, form.FWDChecked)) return 1;
+    if (CheckChangesFlag(record, RWDField, form.RWDChecked)) return 1;
     return 0;
 }
 

@@ -113,31 +113,18 @@ void TEditorForm::CopyButtonClick() {
         const TCopyChoiceCheck check = [this](const TCopyChoice& choice) { return CopyChoiceAccepted(choice); };
         const std::optional<TCopyChoice> choice = View.AskCopyCars(Model.ListTexts(), check);
         if (!choice || !Model.IsValidIndex(choice->Source) || !Model.IsValidIndex(choice->Destination)) return;
-        Model.CopyRecord(choice->Source, choice->Destination);
-        LoadFile(Model.FileName);
+        Model.CopyCommand(choice->Source, choice->Destination);
+        ShowLoadedRecords();
     });
 }
 
 bool TEditorForm::CopyChoiceAccepted(const TCopyChoice& choice) {
     bool accepted = false;
-    Handled([this, &choice, &accepted] {
-        if (choice.Source == choice.Destination) {
-            View.ShowMessage(std::string(CopyFormTexts.SameCarMessage));
-            return;
-        }
-        accepted = true;
-    });
+    Handled([this, &choice, &accepted] { accepted = Model.CopyPairAccepted(choice.Source, choice.Destination); });
     return accepted;
 }
 
 bool TEditorForm::EditKeyPress(char32_t key) const { return ValueKeyAccepted(key, Model.DecimalSeparator); }
-
-void TEditorForm::LoadFile(const std::string& path) {
-    Car = -1;
-    View.SetCarList({});
-    Model.LoadFile(path);
-    ShowLoadedRecords();
-}
 
 void TEditorForm::ShowLoadedRecords() {
     View.SetCarList(Model.ListTexts());

@@ -65,8 +65,6 @@ public:
     bool EditKeyPress(char32_t key) const;
 
     // Operations.
-    // Replaces the records by those of `path`, lists them and shows the first.
-    void LoadFile(const std::string& path);
     void ShowRecord(int index);
     // 1 when the view's fields differ from the current car's record, else 0.
     int RecordChanged() const;

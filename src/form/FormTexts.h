@@ -59,7 +59,6 @@ struct TCopyFormTexts {
     std::string_view Caption;
     std::string_view Label1, Label2;  // above FromBox ("from") and ToBox ("to")
     std::string_view CopyButton, CancelButton;
-    std::string_view SameCarMessage;
 };
 
 inline constexpr TCopyFormTexts CopyFormTexts{
@@ -68,7 +67,6 @@ inline constexpr TCopyFormTexts CopyFormTexts{
     .Label2 = "Do:",
     .CopyButton = "Kopíruj && Ulož",
     .CancelButton = "Zrušit",
-    .SameCarMessage = "Can not copy information to the same car",
 };
 
 struct TAboutFormTexts {

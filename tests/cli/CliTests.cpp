@@ -318,7 +318,7 @@ TEST_F(CliTest, CarsAreChosenByIndexOrByExactlyOneName) {
         ExpectFileError(RunTool({"copy", Path, "0", car}), message);
     }
     ExpectFileError(RunTool({"copy", Path, "1", "alfa"}), "the name \"alfa\" names 2 records (1, 3); give an index");
-    ExpectFileError(RunTool({"copy", Path, "fordtco", "0"}), "FROM and TO are the same record (index 0)");
+    ExpectFileError(RunTool({"copy", Path, "fordtco", "0"}), "Can not copy information to the same car");
     EXPECT_EQ(File(), before);
 }
 

@@ -161,14 +161,18 @@ protected:
     void RandomCopy(TRandom& random, const std::string& trace) {
         const int source = Uniform(random, 0, static_cast<int>(Offsets.size()) - 1);
         const int destination = Uniform(random, 0, static_cast<int>(Offsets.size()) - 1);
-        const bool fits = Lengths[static_cast<std::size_t>(source)] >= 1780 &&
-                          Lengths[static_cast<std::size_t>(destination)] >= 1780;
-        if (fits) {
+        // A car is not copied onto itself, nor from or onto a short record.
+        const bool copies = source != destination && Lengths[static_cast<std::size_t>(source)] >= 1780 &&
+                            Lengths[static_cast<std::size_t>(destination)] >= 1780;
+        if (copies) {
             const Bytes body(Model.begin() + Offsets[static_cast<std::size_t>(source)] + 36,
                              Model.begin() + Offsets[static_cast<std::size_t>(source)] + 1784);
             ModelWrite(destination, 36, body);
         }
-        EXPECT_EQ(Editor->CopyCommand(source, destination), fits) << trace;
+        EXPECT_EQ(Editor->CopyCommand(source, destination), copies) << trace;
+        if (source == destination) {
+            EXPECT_EQ(Dialogs.Shown, std::vector<std::string>{SameCarCopyMessage}) << trace;
+        }
     }
 
     void CheckAgainstTheModel(const Bytes& before, bool backupAsked, const std::string& trace) {

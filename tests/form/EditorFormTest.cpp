@@ -111,7 +111,7 @@ TEST_F(EditorFormTest, StartsWithOnlyTheMenu) {
     View.CopyAnswers = {{{-1, -1}}};
     Form->CopyButtonClick();
     EXPECT_EQ(View.CopyLists, std::vector<std::vector<std::string>>{{}});
-    EXPECT_EQ(View.Shown, std::vector<std::string>{std::string(CopyFormTexts.SameCarMessage)});
+    EXPECT_EQ(View.Shown, std::vector<std::string>{std::string(SameCarCopyMessage)});
 }
 
 TEST_F(EditorFormTest, OpenListsTheCarsAndShowsTheFirst) {
@@ -288,7 +288,7 @@ TEST_F(EditorFormTest, CopyRefusesTheSameCarThenCopiesTheBody) {
 
     ASSERT_EQ(View.CopyLists.size(), 1u);
     EXPECT_EQ(View.CopyLists[0], View.CarList);
-    EXPECT_EQ(View.Shown, (std::vector<std::string>{std::string(CopyFormTexts.SameCarMessage), Question(),
+    EXPECT_EQ(View.Shown, (std::vector<std::string>{std::string(SameCarCopyMessage), Question(),
                                                     CopiedRecordSavedMessage}));
     auto expected = before;
     std::copy_n(before.begin() + static_cast<std::ptrdiff_t>(At(2, RecordBodyOffset)), RecordBodySize,
@@ -310,7 +310,7 @@ TEST_F(EditorFormTest, ARefusedOrCancelledCopyKeepsTheForm) {
     Form->CopyButtonClick();
 
     EXPECT_EQ(View.CopyLists.size(), 2u);
-    EXPECT_EQ(View.Shown, std::vector<std::string>{std::string(CopyFormTexts.SameCarMessage)});
+    EXPECT_EQ(View.Shown, std::vector<std::string>{std::string(SameCarCopyMessage)});
     EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(View.Texts[Weight], "42");
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Messages.h"
 #include "form/EditorForm.h"
 #include "form/FieldLayout.h"
 #include "form/FormTexts.h"
@@ -95,7 +96,7 @@ TEST(CopyChoice, TheSameCarIsRefusedWithAMessage) {
         TScriptedView view;
         TEditorForm form(view, '.');
         EXPECT_EQ(form.CopyChoiceAccepted(c.Choice), c.Accepted) << c.Choice.Source << "," << c.Choice.Destination;
-        const std::vector<std::string> refusal{std::string(CopyFormTexts.SameCarMessage)};
+        const std::vector<std::string> refusal{std::string(SameCarCopyMessage)};
         EXPECT_EQ(view.Shown, c.Accepted ? std::vector<std::string>{} : refusal);
     }
 }

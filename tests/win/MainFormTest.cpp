@@ -297,7 +297,7 @@ TEST_F(MainFormTest, CopyRefusesTheSameCarThenCopiesTheBodyOfTheChosenCar) {
 
     EXPECT_EQ(Window->CopyCars, Form->Editor().ListTexts());
     EXPECT_EQ(Window->Messages,
-              (std::vector<std::string>{std::string(CopyFormTexts.SameCarMessage), CopiedRecordSavedMessage}));
+              (std::vector<std::string>{std::string(SameCarCopyMessage), CopiedRecordSavedMessage}));
     std::vector<std::uint8_t> expected = Original;
     std::copy_n(Original.begin() + static_cast<std::ptrdiff_t>(At(0, BodyStart)), RecordSize - BodyStart,
                 expected.begin() + static_cast<std::ptrdiff_t>(At(2, BodyStart)));
