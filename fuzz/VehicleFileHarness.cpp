@@ -59,7 +59,7 @@ void CheckRecordSet(const TEditor& editor, const Bytes& file) {
         Check(offset + CarRecordSize <= static_cast<std::int64_t>(file.size()),
               "record " + std::to_string(i) + " held beyond the end of the file");
         const auto at = static_cast<std::size_t>(offset);
-        const CarRecord& record = editor.Records()[i];
+        const TCarRecord& record = editor.Records()[i];
         Check(std::equal(record.Bytes.begin(), record.Bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at)),
               "record " + std::to_string(i) + " differs from the file");
         const std::int32_t length = record.RecordLength();
@@ -74,15 +74,15 @@ bool IsPlainFlag(std::uint8_t byte) { return byte == 0 || byte == 1; }
 
 void ShowEveryRecord(const TEditor& editor) {
     for (std::int32_t i = 0; i < editor.RecordCount(); ++i) {
-        const CarRecord& record = editor.Records()[static_cast<std::size_t>(i)];
-        const TFormContents form = editor.ShowRecord(i);
+        const TCarRecord& record = editor.Records()[static_cast<std::size_t>(i)];
+        const TFormContents form = editor.FormShowing(i);
         // An untouched form matches its record, but for a flag byte other
         // than 0 or 1, which the form can only show as 0.
         const bool plainFlags = IsPlainFlag(record.ByteAt(FlagFields[RWDFlag].RecordOffset)) &&
                                 IsPlainFlag(record.ByteAt(FlagFields[FWDFlag].RecordOffset));
-        Check(editor.RecordChanged(i, form) == (plainFlags ? 0 : 1),
+        Check(editor.FormChangesRecord(i, form) == !plainFlags,
               "record " + std::to_string(i) + " counts as changed when shown untouched");
-        Check(editor.ShowRecord(i) == form, "showing record " + std::to_string(i) + " twice differs");
+        Check(editor.FormShowing(i) == form, "showing record " + std::to_string(i) + " twice differs");
     }
 }
 
@@ -98,7 +98,7 @@ void SaveChangedForm(TEditor& editor, TMemoryFileSystem& files, const TYesDialog
     const int row = choices.SavedRow % ValueFieldCount;
     const std::size_t recordAt = static_cast<std::size_t>(editor.RecordOffsets()[static_cast<std::size_t>(index)]);
 
-    TFormContents form = editor.ShowRecord(index);
+    TFormContents form = editor.FormShowing(index);
     form.Texts[static_cast<std::size_t>(row)] = form.Texts[static_cast<std::size_t>(row)] == "1500" ? "1501" : "1500";
     form.RWDChecked = form.RWDChecked != choices.ToggleRWD;
     form.FWDChecked = form.FWDChecked != choices.ToggleFWD;
@@ -122,7 +122,7 @@ void SaveChangedForm(TEditor& editor, TMemoryFileSystem& files, const TYesDialog
     Check(after == expected, "the save wrote other bytes than the changed value and flags");
     Check(FileNow(files, BackupPath) == before, "the backup is not the file before the save");
     CheckRecordSet(editor, after);
-    Check(editor.RecordChanged(index, form) == 0, "the saved form still counts as changed");
+    Check(!editor.FormChangesRecord(index, form), "the saved form still counts as changed");
     CheckOnlyTheFileAndItsBackup(files);
 }
 

@@ -14,17 +14,17 @@ void PrintError(std::ostream& err, std::string_view message) {
 
 void WriteJson(std::ostream& out, const TJson& json) { out << JsonText(json) << '\n'; }
 
-std::string FieldText(const CarRecord& record, int field) {
+std::string FieldText(const TCarRecord& record, int field) {
     if (field >= ValueFieldCount) return FlagShowsChecked(record, field) ? "checked" : "unchecked";
     return DisplayText(record, field, Separator);
 }
 
-std::string FieldValueText(const CarRecord& record, int field) {
+std::string FieldValueText(const TCarRecord& record, int field) {
     if (field >= ValueFieldCount) return std::to_string(record.ByteAt(FieldRecordOffset(field)));
     return ShortestFloat32Text(record.FloatAt(FieldRecordOffset(field)));
 }
 
-std::string FieldChangeText(const CarRecord& before, const CarRecord& after, int field) {
+std::string FieldChangeText(const TCarRecord& before, const TCarRecord& after, int field) {
     std::string oldText = FieldText(before, field);
     std::string newText = FieldText(after, field);
     std::string oldValue = FieldValueText(before, field);
@@ -45,7 +45,7 @@ std::string FieldChangeText(const CarRecord& before, const CarRecord& after, int
     return std::string(FieldName(field)) + '\t' + oldText + " -> " + newText + '\t' + oldValue + " -> " + newValue;
 }
 
-TJson FieldStateJson(const CarRecord& record, int field) {
+TJson FieldStateJson(const TCarRecord& record, int field) {
     if (field >= ValueFieldCount) {
         const std::uint8_t byte = record.ByteAt(FieldRecordOffset(field));
         return {{"checked", FlagShowsChecked(record, field)}, {"value", byte}, {"bits", HexByte(byte)}};
@@ -59,7 +59,7 @@ std::string_view FieldClassName(int field) {
     return ValueFields[static_cast<std::size_t>(field)].Class == TFieldClass::Integer ? "integer" : "decimal";
 }
 
-void PrintField(std::ostream& out, const CarRecord& record, int field) {
+void PrintField(std::ostream& out, const TCarRecord& record, int field) {
     out << FieldName(field) << '\t' << FieldText(record, field) << '\t' << FieldValueText(record, field) << '\n';
 }
 

@@ -36,20 +36,20 @@ void WriteJson(std::ostream& out, const TJson& json);  // JsonText and a line en
 
 // A field's stored value as the display text ("." separator) and as the
 // shortest decimal; flags as "checked" / "unchecked" and the byte.
-std::string FieldText(const CarRecord& record, int field);
-std::string FieldValueText(const CarRecord& record, int field);
+std::string FieldText(const TCarRecord& record, int field);
+std::string FieldValueText(const TCarRecord& record, int field);
 // "<field>\t<old text> -> <new text>\t<old value> -> <new value>", the line
 // of a changed field in diff and import. Where the two texts of a value are
 // equal although its bits differ (-0 and 0, two NaNs), each gets its bits:
 // "NAN (7fc00001) -> NAN (7fc00000)".
-std::string FieldChangeText(const CarRecord& before, const CarRecord& after, int field);
+std::string FieldChangeText(const TCarRecord& before, const TCarRecord& after, int field);
 // A field's stored value as show --json gives it: text (or checked), value, bits.
-TJson FieldStateJson(const CarRecord& record, int field);
+TJson FieldStateJson(const TCarRecord& record, int field);
 // "integer", "decimal" or "flag".
 std::string_view FieldClassName(int field);
 // The line of a field as show and set print it: name, display text, then the
 // shortest decimal of the stored float32, or the flag byte.
-void PrintField(std::ostream& out, const CarRecord& record, int field);
+void PrintField(std::ostream& out, const TCarRecord& record, int field);
 
 // Reports what the session's editor reported; `fallback` when it failed
 // silently. The exit status.

@@ -31,8 +31,8 @@ void WriteText(const TFileDiff& diff, const TVehicleSession& oldFile, const TVeh
             out << prefix << "only in\t" << EscapeControls(shown.Path) << '\n';
             continue;
         }
-        const CarRecord& before = oldFile.Record(index);
-        const CarRecord& after = newFile.Record(index);
+        const TCarRecord& before = oldFile.Record(index);
+        const TCarRecord& after = newFile.Record(index);
         if (record.NameDiffers)
             out << prefix << "name\t" << EscapeControls(oldFile.Name(index)) << " -> "
                 << EscapeControls(newFile.Name(index)) << '\n';

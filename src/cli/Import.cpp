@@ -37,7 +37,7 @@ class TChangeLines {
 public:
     explicit TChangeLines(const TVehicleSession& session) : Session(session) {}
 
-    void Print(std::ostream& out, const TTuneChange& change, const CarRecord& before) {
+    void Print(std::ostream& out, const TTuneChange& change, const TCarRecord& before) {
         if (change.Index != Index) {
             Index = change.Index;
             Start = std::to_string(Index) + '\t' + EscapeControls(Session.ListText(Index)) + '\t';
@@ -71,7 +71,7 @@ int ImportCommand(const TImportOptions& options, TCliRun& run) {
         return CliSuccess;
     }
     if (changes.empty()) return CliSuccess;
-    const TApplyOutcome outcome = ApplyTune(session, changes, [&](const TTuneChange& change, const CarRecord& before) {
+    const TApplyOutcome outcome = ApplyTune(session, changes, [&](const TTuneChange& change, const TCarRecord& before) {
         run.Wrote = true;
         lines.Print(run.Out, change, before);
     });

@@ -69,7 +69,7 @@ struct TShowOptions {
 int ShowCommand(const TShowOptions& options, TCliRun& run) {
     const TVehicleSession session(options.File, false, run.Files);
     const int index = session.FindCar(options.Car);
-    const CarRecord& record = session.Record(index);
+    const TCarRecord& record = session.Record(index);
     if (!options.Json) {
         for (int field = 0; field < FieldCount; ++field) PrintField(run.Out, record, field);
         return CliSuccess;

@@ -111,8 +111,8 @@ int SetCommand(const TSetOptions& options, TCliRun& run) {
     const auto assignments = ParseAssignments(options.Items, path);
     TVehicleSession session(path, options.Backup, run.Files);
     const int index = session.FindCar(options.Car);
-    const CarRecord& record = session.Record(index);
-    TFormContents form = session.Editor.ShowRecord(index);
+    const TCarRecord& record = session.Record(index);
+    TFormContents form = session.Editor.FormShowing(index);
     std::array<bool, FieldCount> named{};
     bool changes = false;
     for (const auto& assignment : assignments) {
@@ -160,7 +160,7 @@ int SetCommand(const TSetOptions& options, TCliRun& run) {
         return CliInputError;
     }
     run.Wrote = !outcome.Written.empty();
-    const CarRecord& saved = session.Record(index);
+    const TCarRecord& saved = session.Record(index);
     for (const int field : outcome.Written) PrintField(run.Out, saved, field);
     return FinishSession(session, run.Err, outcome.Saved, path + ": the record was not saved");
 }

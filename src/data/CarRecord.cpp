@@ -26,23 +26,23 @@ std::array<std::uint8_t, 4> Float32Bytes(float value) {
 
 float Float32FromBytes(const std::uint8_t* bytes) { return std::bit_cast<float>(ReadInt32LE(bytes)); }
 
-std::int32_t CarRecord::RecordLength() const { return ReadInt32LE(Bytes.data() + RecordLengthOffset); }
+std::int32_t TCarRecord::RecordLength() const { return ReadInt32LE(Bytes.data() + RecordLengthOffset); }
 
-std::string CarRecord::InternalName() const {
+std::string TCarRecord::InternalName() const {
     const auto* first = Bytes.data() + InternalNameOffset;
     const auto* last = std::find(first, first + InternalNameSize, std::uint8_t{0});
     return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(last - first)};
 }
 
-float CarRecord::FloatAt(std::int32_t offset) const { return Float32FromBytes(Bytes.data() + offset); }
+float TCarRecord::FloatAt(std::int32_t offset) const { return Float32FromBytes(Bytes.data() + offset); }
 
-std::uint8_t CarRecord::ByteAt(std::int32_t offset) const { return Bytes[static_cast<std::size_t>(offset)]; }
+std::uint8_t TCarRecord::ByteAt(std::int32_t offset) const { return Bytes[static_cast<std::size_t>(offset)]; }
 
-void CarRecord::SetFloat(std::int32_t offset, float value) {
+void TCarRecord::SetFloat(std::int32_t offset, float value) {
     const auto bytes = Float32Bytes(value);
     std::memcpy(Bytes.data() + offset, bytes.data(), bytes.size());
 }
 
-void CarRecord::SetByte(std::int32_t offset, std::uint8_t value) { Bytes[static_cast<std::size_t>(offset)] = value; }
+void TCarRecord::SetByte(std::int32_t offset, std::uint8_t value) { Bytes[static_cast<std::size_t>(offset)] = value; }
 
 }  // namespace ombrelux

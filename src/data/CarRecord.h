@@ -9,7 +9,7 @@
 namespace ombrelux {
 
 // The first 552 bytes of one record, verbatim; offsets are record offsets.
-struct CarRecord {
+struct TCarRecord {
     std::array<std::uint8_t, CarRecordSize> Bytes{};
 
     std::int32_t RecordLength() const;
@@ -20,7 +20,7 @@ struct CarRecord {
     void SetFloat(std::int32_t offset, float value);
     void SetByte(std::int32_t offset, std::uint8_t value);
 
-    friend bool operator==(const CarRecord&, const CarRecord&) = default;
+    friend bool operator==(const TCarRecord&, const TCarRecord&) = default;
 };
 
 // Little-endian helpers shared by the loader and the writers.

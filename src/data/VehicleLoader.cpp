@@ -102,7 +102,7 @@ TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path, std::si
     set.Records.reserve(static_cast<std::size_t>(count));
     set.RecordOffsets.reserve(static_cast<std::size_t>(count));
     set.ListTexts.reserve(static_cast<std::size_t>(count));
-    PreferLargePages(set.Records.data(), set.Records.capacity() * sizeof(CarRecord));
+    PreferLargePages(set.Records.data(), set.Records.capacity() * sizeof(TCarRecord));
 
     std::int64_t offset = FirstRecordOffset;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -118,7 +118,7 @@ TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path, std::si
         if (end > AddressableEnd)
             return Refuse(path, LoadProblem::RecordBeyondAddressable(i, offset));
 
-        CarRecord& record = set.Records.emplace_back();
+        TCarRecord& record = set.Records.emplace_back();
         std::memcpy(record.Bytes.data(), bytes, record.Bytes.size());
         set.RecordOffsets.push_back(static_cast<std::int32_t>(offset));
         set.ListTexts.push_back(Windows1250ToUtf8(DisplayName(record.InternalName())));

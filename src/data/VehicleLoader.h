@@ -14,7 +14,7 @@ namespace ombrelux {
 // The records of one vehicle file as loaded.
 struct TRecordSet {
     std::int32_t RecordCount = 0;
-    std::vector<CarRecord> Records;          // first 552 bytes of each record
+    std::vector<TCarRecord> Records;          // first 552 bytes of each record
     std::vector<std::int32_t> RecordOffsets;  // file offset of each length field
     std::vector<std::string> ListTexts;       // DisplayName of each, UTF-8
     std::int64_t FileSize = 0;

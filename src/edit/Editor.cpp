@@ -43,7 +43,7 @@ bool TEditor::OpenFile(const std::string& path) {
 }
 
 bool TEditor::LoadFile(const std::string& path) {
-    Set = TRecordSet{};
+    Loaded = TRecordSet{};
     TLoadResult result = LoadVehicleFile(Files, path);
     if (!result.Loaded) {
         if (result.Reason.empty())
@@ -52,21 +52,21 @@ bool TEditor::LoadFile(const std::string& path) {
             Dialogs.ShowFileError(result.Error, result.Reason);
         return false;
     }
-    Set = std::move(result.RecordSet);
+    Loaded = std::move(result.RecordSet);
     return true;
 }
 
-TFormContents TEditor::ShowRecord(int index) const {
-    return ombrelux::ShowRecord(Set.Records.at(static_cast<std::size_t>(index)), DecimalSeparator);
+TFormContents TEditor::FormShowing(int index) const {
+    return ombrelux::FormShowing(Loaded.Records.at(static_cast<std::size_t>(index)), DecimalSeparator);
 }
 
-int TEditor::RecordChanged(int index, const TFormContents& form) const {
-    return ombrelux::RecordChanged(form, Set.Records.at(static_cast<std::size_t>(index)), DecimalSeparator);
+bool TEditor::FormChangesRecord(int index, const TFormContents& form) const {
+    return ombrelux::FormChangesRecord(form, Loaded.Records.at(static_cast<std::size_t>(index)), DecimalSeparator);
 }
 
 TSaveOutcome TEditor::SaveCommand(int index, const TFormContents& form) {
     if (!IsValidIndex(index)) return {};
-    if (RecordChanged(index, form) == 1) return SaveRecord(index, form);
+    if (FormChangesRecord(index, form)) return SaveRecord(index, form);
     Dialogs.ShowMessage(TMessageKind::Information, NothingChangedMessage);
     return {};
 }
@@ -77,7 +77,7 @@ TSaveOutcome TEditor::SaveRecord(int index, const TFormContents& form) {
     std::optional<TVehicleWrite> write = BeginWrite({index});
     if (!write) return outcome;
 
-    const CarRecord& record = Set.Records[static_cast<std::size_t>(index)];
+    const TCarRecord& record = Loaded.Records[static_cast<std::size_t>(index)];
     try {
         for (int row = 0; row < ValueFieldCount; ++row) {
             const std::string& text = form.Texts[static_cast<std::size_t>(row)];
@@ -135,12 +135,12 @@ std::optional<TVehicleWrite> TEditor::BeginWrite(const std::vector<int>& indices
         Dialogs.ShowFileError(WriteFailedMessage(FileName), Files.LastError());
         return std::nullopt;
     }
-    bool asLoaded = size == Set.FileSize;
+    bool asLoaded = size == Loaded.FileSize;
     write.Spans.reserve(records.size());
     for (std::size_t i = 0; i < records.size() && asLoaded; ++i) {
         const auto index = static_cast<std::size_t>(records[i]);
-        TVehicleWrite::TSpan read{Set.RecordOffsets[index], std::vector<std::uint8_t>(static_cast<std::size_t>(span))};
-        if (read.Start + span > Set.FileSize) {
+        TVehicleWrite::TSpan read{Loaded.RecordOffsets[index], std::vector<std::uint8_t>(static_cast<std::size_t>(span))};
+        if (read.Start + span > Loaded.FileSize) {
             asLoaded = false;
             break;
         }
@@ -148,7 +148,7 @@ std::optional<TVehicleWrite> TEditor::BeginWrite(const std::vector<int>& indices
             Dialogs.ShowFileError(WriteFailedMessage(FileName), Files.LastError());
             return std::nullopt;
         }
-        const auto& loaded = Set.Records[index].Bytes;
+        const auto& loaded = Loaded.Records[index].Bytes;
         asLoaded = std::equal(read.Bytes.begin(), read.Bytes.begin() + RecordHeadSize, loaded.begin());
         write.Spans.push_back(std::move(read));
     }
@@ -162,8 +162,8 @@ std::optional<TVehicleWrite> TEditor::BeginWrite(const std::vector<int>& indices
 
 bool TEditor::WriteField(TVehicleWrite& write, int index, int field, std::uint32_t value) {
     if (!IsValidIndex(index)) return false;
-    CarRecord& record = Set.Records[static_cast<std::size_t>(index)];
-    const std::int32_t recordOffset = Set.RecordOffsets[static_cast<std::size_t>(index)];
+    TCarRecord& record = Loaded.Records[static_cast<std::size_t>(index)];
+    const std::int32_t recordOffset = Loaded.RecordOffsets[static_cast<std::size_t>(index)];
     const TFieldEntry entry = FieldEntry(field);
     const std::int32_t fieldOffset = FieldOffsets[static_cast<std::size_t>(entry.OffsetIndex)];
     if (field < ValueFieldCount) {
@@ -186,8 +186,8 @@ std::size_t TEditor::WriteFields(TVehicleWrite& write, int index, std::vector<TF
     const auto widthOf = [](int field) { return field < ValueFieldCount ? std::int32_t{4} : std::int32_t{1}; };
     std::sort(values.begin(), values.end(),
               [&](const TFieldValue& a, const TFieldValue& b) { return offsetOf(a.Field) < offsetOf(b.Field); });
-    CarRecord& record = Set.Records[static_cast<std::size_t>(index)];
-    const std::int64_t recordOffset = Set.RecordOffsets[static_cast<std::size_t>(index)];
+    TCarRecord& record = Loaded.Records[static_cast<std::size_t>(index)];
+    const std::int64_t recordOffset = Loaded.RecordOffsets[static_cast<std::size_t>(index)];
     std::vector<std::uint8_t> run;
     std::size_t written = 0;
     while (written < values.size()) {
@@ -249,7 +249,7 @@ bool TEditor::EndWrite(TVehicleWrite& write) {
     // before the write zero, the length field and name of its record among them.
     std::int64_t size = write.File->Size();
     std::string reason = Files.LastError();
-    bool asLoaded = size == Set.FileSize;
+    bool asLoaded = size == Loaded.FileSize;
     std::array<std::uint8_t, RecordHeadSize> head{};
     for (std::size_t i = 0; i < write.Spans.size() && asLoaded; ++i) {
         const TVehicleWrite::TSpan& span = write.Spans[i];
@@ -303,9 +303,9 @@ bool TEditor::CopyRecord(int source, int destination) {
     for (int index : {source, destination}) {
         // The body is 1748 bytes behind offset 36: a shorter record would take,
         // or overwrite, the start of the record behind it.
-        if (Set.Records[static_cast<std::size_t>(index)].RecordLength() < FullRecordLength) {
+        if (Loaded.Records[static_cast<std::size_t>(index)].RecordLength() < FullRecordLength) {
             Dialogs.ShowMessage(TMessageKind::Error,
-                                CopyRecordTooShortMessage(Set.ListTexts[static_cast<std::size_t>(index)], FullRecordSize));
+                                CopyRecordTooShortMessage(Loaded.ListTexts[static_cast<std::size_t>(index)], FullRecordSize));
             return false;
         }
     }
@@ -313,8 +313,8 @@ bool TEditor::CopyRecord(int source, int destination) {
     // destination's: both records are checked before anything is backed up.
     std::optional<TVehicleWrite> write = BeginWrite({source, destination}, FullRecordSize);
     if (!write) return false;
-    const std::int64_t from = std::int64_t{Set.RecordOffsets[static_cast<std::size_t>(source)]} + RecordBodyOffset;
-    const std::int32_t destinationOffset = Set.RecordOffsets[static_cast<std::size_t>(destination)];
+    const std::int64_t from = std::int64_t{Loaded.RecordOffsets[static_cast<std::size_t>(source)]} + RecordBodyOffset;
+    const std::int32_t destinationOffset = Loaded.RecordOffsets[static_cast<std::size_t>(destination)];
     const std::uint8_t* body = write->EarlierAt(from, RecordBodySize);
     if (!body || !WriteBytes(*write, std::int64_t{destinationOffset} + RecordBodyOffset, body, RecordBodySize)) {
         EndWrite(*write);

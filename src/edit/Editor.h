@@ -63,20 +63,23 @@ public:
     const TFieldOffsets FieldOffsets;
     char DecimalSeparator = '.';
 
-    std::int32_t RecordCount() const { return Set.RecordCount; }
-    const std::vector<CarRecord>& Records() const { return Set.Records; }
-    const std::vector<std::int32_t>& RecordOffsets() const { return Set.RecordOffsets; }
-    const std::vector<std::string>& ListTexts() const { return Set.ListTexts; }
-    const TRecordSet& RecordSet() const { return Set; }
-    bool IsValidIndex(int index) const { return index >= 0 && index < Set.RecordCount; }
+    std::int32_t RecordCount() const { return Loaded.RecordCount; }
+    const std::vector<TCarRecord>& Records() const { return Loaded.Records; }
+    const std::vector<std::int32_t>& RecordOffsets() const { return Loaded.RecordOffsets; }
+    const std::vector<std::string>& ListTexts() const { return Loaded.ListTexts; }
+    const TRecordSet& RecordSet() const { return Loaded; }
+    bool IsValidIndex(int index) const { return index >= 0 && index < Loaded.RecordCount; }
 
     // Sets FileName and BackupName from `path` and loads it.
     bool OpenFile(const std::string& path);
     // Replaces the records by those of `path`; on failure reports it and holds none.
     bool LoadFile(const std::string& path);
 
-    TFormContents ShowRecord(int index) const;
-    int RecordChanged(int index, const TFormContents& form) const;
+    // The texts and check states that show record `index`.
+    TFormContents FormShowing(int index) const;
+    // Whether saving `form` would change record `index`: a text changes its
+    // value or a check state its flag.
+    bool FormChangesRecord(int index, const TFormContents& form) const;
 
     // The Save button: "Not Saving. Nothing has been Changed" or SaveRecord.
     TSaveOutcome SaveCommand(int index, const TFormContents& form);
@@ -142,7 +145,9 @@ private:
 
     TUserDialogs& Dialogs;
     TFileSystem& Files;
-    TRecordSet Set;
+    // The records of the file as the last load found them, kept up to date
+    // by every write.
+    TRecordSet Loaded;
 };
 
 }  // namespace ombrelux

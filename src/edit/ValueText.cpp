@@ -29,24 +29,24 @@ std::string ValueText(TFieldClass fieldClass, float value, char decimalSeparator
     return IntToStr(TruncatedLow32(value));
 }
 
-std::string DisplayText(const CarRecord& record, int field, char decimalSeparator) {
+std::string DisplayText(const TCarRecord& record, int field, char decimalSeparator) {
     const TValueField& entry = ValueFields[static_cast<std::size_t>(field)];
     return ValueText(entry.Class, record.FloatAt(entry.RecordOffset), decimalSeparator);
 }
 
-bool TextChangesValue(const CarRecord& record, int field, const std::string& text, char decimalSeparator) {
+bool TextChangesValue(const TCarRecord& record, int field, const std::string& text, char decimalSeparator) {
     return text != DisplayText(record, field, decimalSeparator);
 }
 
-bool FlagShowsChecked(const CarRecord& record, int field) { return record.ByteAt(FieldRecordOffset(field)) == 1; }
+bool FlagShowsChecked(const TCarRecord& record, int field) { return record.ByteAt(FieldRecordOffset(field)) == 1; }
 
 std::uint8_t FlagByte(bool checked) { return checked ? 1 : 0; }
 
-bool CheckChangesFlag(const CarRecord& record, int field, bool checked) {
+bool CheckChangesFlag(const TCarRecord& record, int field, bool checked) {
     return record.ByteAt(FieldRecordOffset(field)) != FlagByte(checked);
 }
 
-TFormContents ShowRecord(const CarRecord& record, char decimalSeparator) {
+TFormContents FormShowing(const TCarRecord& record, char decimalSeparator) {
     TFormContents form;
     for (int field = 0; field < ValueFieldCount; ++field)
         form.Texts[static_cast<std::size_t>(field)] = DisplayText(record, field, decimalSeparator);
@@ -55,13 +55,13 @@ TFormContents ShowRecord(const CarRecord& record, char decimalSeparator) {
     return form;
 }
 
-int RecordChanged(const TFormContents& form, const CarRecord& record, char decimalSeparator) {
+bool FormChangesRecord(const TFormContents& form, const TCarRecord& record, char decimalSeparator) {
     for (int field = 0; field < ValueFieldCount; ++field) {
-        if (TextChangesValue(record, field, form.Texts[static_cast<std::size_t>(field)], decimalSeparator)) return 1;
+        if (TextChangesValue(record, field, form.Texts[static_cast<std::size_t>(field)], decimalSeparator)) return true;
     }
-    if (CheckChangesFlag(record, FWDField, form.FWDChecked)) return 1;
-    if (CheckChangesFlag(record, RWDField, form.RWDChecked)) return 1;
-    return 0;
+    if (CheckChangesFlag(record, FWDField, form.FWDChecked)) return true;
+    if (CheckChangesFlag(record, RWDField, form.RWDChecked)) return true;
+    return false;
 }
 
 }  // namespace ombrelux

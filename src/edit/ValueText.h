@@ -24,26 +24,26 @@ struct TFormContents {
 };
 
 // The display text of value field `field` (0 to 23, field order) of `record`.
-std::string DisplayText(const CarRecord& record, int field, char decimalSeparator);
+std::string DisplayText(const TCarRecord& record, int field, char decimalSeparator);
 // Whether `text` in the edit of value field `field` means a change of the
 // stored value: it does when it is not byte for byte the display text.
-bool TextChangesValue(const CarRecord& record, int field, const std::string& text, char decimalSeparator);
+bool TextChangesValue(const TCarRecord& record, int field, const std::string& text, char decimalSeparator);
 
 // A drive flag (24 RWDonoff, 25 FWDonoff) shows checked exactly when its
 // byte is 1.
-bool FlagShowsChecked(const CarRecord& record, int field);
+bool FlagShowsChecked(const TCarRecord& record, int field);
 // The byte that a check state stands for and the save writes.
 std::uint8_t FlagByte(bool checked);
 // Whether the check state of drive flag `field` means a change: it does when
 // the byte is not FlagByte(checked), so a byte other than 0 and 1 is changed
 // by either state.
-bool CheckChangesFlag(const CarRecord& record, int field, bool checked);
+bool CheckChangesFlag(const TCarRecord& record, int field, bool checked);
 
 // The texts and check states that show `record`.
-TFormContents ShowRecord(const CarRecord& record, char decimalSeparator);
+TFormContents FormShowing(const TCarRecord& record, char decimalSeparator);
 
-// 1 when the form differs from `record` (a text that is not byte for byte the
-// display text of its value, or a check state that is not the flag byte), else 0.
-int RecordChanged(const TFormContents& form, const CarRecord& record, char decimalSeparator);
+// Whether the form differs from `record`: a text changes its value
+// (TextChangesValue) or a check state its flag (CheckChangesFlag).
+bool FormChangesRecord(const TFormContents& form, const TCarRecord& record, char decimalSeparator);
 
 }  // namespace ombrelux

@@ -139,10 +139,10 @@ void TEditorForm::ShowLoadedRecords() {
     }
 }
 
-void TEditorForm::ShowRecord(int index) { SetFormContents(Model.ShowRecord(index)); }
+void TEditorForm::ShowRecord(int index) { SetFormContents(Model.FormShowing(index)); }
 
-int TEditorForm::RecordChanged() const {
-    return Model.IsValidIndex(Car) ? Model.RecordChanged(Car, FormContents()) : 0;
+bool TEditorForm::FormChangesRecord() const {
+    return Model.IsValidIndex(Car) && Model.FormChangesRecord(Car, FormContents());
 }
 
 void TEditorForm::EnableEditing() { View.EnableEditing(true); }

@@ -66,8 +66,8 @@ public:
 
     // Operations.
     void ShowRecord(int index);
-    // 1 when the view's fields differ from the current car's record, else 0.
-    int RecordChanged() const;
+    // Whether the view's fields differ from the current car's record.
+    bool FormChangesRecord() const;
     void EnableEditing();
     // Disables editing and clears the fields: the state of no records.
     void DisableEditing();

@@ -74,8 +74,8 @@ std::int64_t CountDifferentBytes(TDiffSide& oldSide, std::int64_t oldOffset, TDi
 
 TRecordDiff CompareRecords(TDiffSide& oldSide, TDiffSide& newSide, int index) {
     static const std::array<bool, CarRecordSize> fieldBytes = FieldByteMap();
-    const CarRecord& before = oldSide.Session.Record(index);
-    const CarRecord& after = newSide.Session.Record(index);
+    const TCarRecord& before = oldSide.Session.Record(index);
+    const TCarRecord& after = newSide.Session.Record(index);
     TRecordDiff diff;
     diff.Index = index;
     diff.NameDiffers = before.InternalName() != after.InternalName();

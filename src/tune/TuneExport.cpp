@@ -13,7 +13,7 @@ namespace ombrelux {
 namespace {
 
 TTuneCar TuneCar(const TVehicleSession& session, int index) {
-    const CarRecord& record = session.Record(index);
+    const TCarRecord& record = session.Record(index);
     TTuneCar car;
     car.Name = session.Name(index);
     car.Text = session.ListText(index);

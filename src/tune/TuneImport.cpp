@@ -115,8 +115,8 @@ TTuneDocument ReadTuneFile(TFileSystem& files, const std::string& path) {
     }
 }
 
-CarRecord TTuneChange::Applied(const CarRecord& record) const {
-    CarRecord after = record;
+TCarRecord TTuneChange::Applied(const TCarRecord& record) const {
+    TCarRecord after = record;
     const std::int32_t offset = FieldRecordOffset(Field);
     if (Field < ValueFieldCount)
         after.SetFloat(offset, std::bit_cast<float>(Value));
@@ -137,7 +137,7 @@ std::vector<TTuneChange> PlanTune(const TVehicleSession& session, const TTuneDoc
     for (const std::size_t car : order) {
         const TTuneCar& tune = document.Cars[car];
         const int index = indices[car];
-        const CarRecord& record = session.Record(index);
+        const TCarRecord& record = session.Record(index);
         for (int field = 0; field < ValueFieldCount; ++field) {
             const auto& value = tune.Values[static_cast<std::size_t>(field)];
             if (!value || Bits(*value) == Bits(record.FloatAt(FieldRecordOffset(field)))) continue;
@@ -153,7 +153,7 @@ std::vector<TTuneChange> PlanTune(const TVehicleSession& session, const TTuneDoc
 }
 
 TApplyOutcome ApplyTune(TVehicleSession& session, const std::vector<TTuneChange>& changes,
-                        const std::function<void(const TTuneChange& change, const CarRecord& before)>& written) {
+                        const std::function<void(const TTuneChange& change, const TCarRecord& before)>& written) {
     std::vector<int> records;
     for (const auto& change : changes)
         if (records.empty() || records.back() != change.Index) records.push_back(change.Index);
@@ -163,7 +163,7 @@ TApplyOutcome ApplyTune(TVehicleSession& session, const std::vector<TTuneChange>
     for (auto first = changes.begin(); first != changes.end();) {
         const int index = first->Index;
         const auto last = std::find_if(first, changes.end(), [index](const TTuneChange& c) { return c.Index != index; });
-        const CarRecord before = session.Record(index);
+        const TCarRecord before = session.Record(index);
         values.clear();
         for (auto change = first; change != last; ++change) values.push_back({change->Field, change->Value});
         const std::size_t count = session.Editor.WriteFields(*write, index, values);

@@ -34,7 +34,7 @@ struct TTuneChange {
     std::uint32_t Value;  // the float's bits, or the flag byte
 
     // `record` with this field set to the tune's value.
-    CarRecord Applied(const CarRecord& record) const;
+    TCarRecord Applied(const TCarRecord& record) const;
 };
 
 // The changes the tune makes, car by car in file order (the cars of the
@@ -55,6 +55,6 @@ enum class TApplyOutcome {
 // the file, in the order of `changes`, with its record as it was before the
 // tune changed it. Stops at the first failure, which the editor has reported.
 TApplyOutcome ApplyTune(TVehicleSession& session, const std::vector<TTuneChange>& changes,
-                        const std::function<void(const TTuneChange& change, const CarRecord& before)>& written);
+                        const std::function<void(const TTuneChange& change, const TCarRecord& before)>& written);
 
 }  // namespace ombrelux

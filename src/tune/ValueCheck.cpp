@@ -14,7 +14,7 @@ namespace ombrelux {
 
 namespace {
 
-float Value(const CarRecord& record, int field) { return record.FloatAt(FieldRecordOffset(field)); }
+float Value(const TCarRecord& record, int field) { return record.FloatAt(FieldRecordOffset(field)); }
 
 int Field(std::string_view name) { return *FindField(name); }
 
@@ -35,7 +35,7 @@ const std::vector<int>& MustBePositive() {
     return fields;
 }
 
-std::vector<TValueWarning> CheckRecord(const CarRecord& record, int index) {
+std::vector<TValueWarning> CheckRecord(const TCarRecord& record, int index) {
     std::vector<TValueWarning> warnings;
     std::uint8_t flags[FlagFieldCount]{};
     for (const int field : {RWDField, FWDField}) {
@@ -82,7 +82,7 @@ std::vector<TValueWarning> CheckRecord(const CarRecord& record, int index) {
 
 }  // namespace
 
-std::vector<TValueWarning> CheckValues(const std::vector<CarRecord>& records) {
+std::vector<TValueWarning> CheckValues(const std::vector<TCarRecord>& records) {
     std::vector<TValueWarning> warnings;
     for (std::size_t index = 0; index < records.size(); ++index) {
         auto found = CheckRecord(records[index], static_cast<int>(index));

@@ -18,6 +18,6 @@ struct TValueWarning {
 
 // The warnings about the records, record by record, each record's in the
 // order above.
-std::vector<TValueWarning> CheckValues(const std::vector<CarRecord>& records);
+std::vector<TValueWarning> CheckValues(const std::vector<TCarRecord>& records);
 
 }  // namespace ombrelux

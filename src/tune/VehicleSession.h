@@ -56,7 +56,7 @@ public:
     // no operation writes a name.
     std::vector<int> RecordsNamed(const std::string& name) const;
 
-    const CarRecord& Record(int index) const { return Editor.Records()[static_cast<std::size_t>(index)]; }
+    const TCarRecord& Record(int index) const { return Editor.Records()[static_cast<std::size_t>(index)]; }
     std::int32_t RecordOffset(int index) const { return Editor.RecordOffsets()[static_cast<std::size_t>(index)]; }
     const std::string& ListText(int index) const { return Editor.ListTexts()[static_cast<std::size_t>(index)]; }
     std::string Name(int index) const;  // the internal name as UTF-8

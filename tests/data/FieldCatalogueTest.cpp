@@ -46,8 +46,8 @@ TEST(FieldCatalogue, FindsFieldsByName) {
     EXPECT_EQ(FindField(""), std::nullopt);
 }
 
-TEST(CarRecord, ReadsNamesWithAndWithoutTerminator) {
-    CarRecord record;
+TEST(TCarRecord, ReadsNamesWithAndWithoutTerminator) {
+    TCarRecord record;
     const char name[] = "fordtco";
     std::copy(std::begin(name), std::end(name), record.Bytes.begin() + InternalNameOffset);
     EXPECT_EQ(record.InternalName(), "fordtco");
@@ -56,8 +56,8 @@ TEST(CarRecord, ReadsNamesWithAndWithoutTerminator) {
     EXPECT_EQ(record.InternalName(), std::string(32, 'x'));
 }
 
-TEST(CarRecord, FloatsAreLittleEndian) {
-    CarRecord record;
+TEST(TCarRecord, FloatsAreLittleEndian) {
+    TCarRecord record;
     record.SetFloat(44, 1500.0f);
     EXPECT_EQ(record.Bytes[44], 0x00);
     EXPECT_EQ(record.Bytes[45], 0x80);

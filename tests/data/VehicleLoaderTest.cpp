@@ -182,10 +182,10 @@ TEST_F(VehicleLoaderTest, EveryBlockSizeLoadsTheSameRecords) {
     EXPECT_EQ(whole.RecordSet.ListTexts[3], "Falconer Yellowcar (taxi)");
 
     std::vector<std::int32_t> offsets;
-    std::vector<CarRecord> records;
+    std::vector<TCarRecord> records;
     for (int i = 0; i < 12; ++i) {
         offsets.push_back(builder.Offset(i));
-        CarRecord& record = records.emplace_back();
+        TCarRecord& record = records.emplace_back();
         std::copy_n(bytes.begin() + builder.Offset(i), CarRecordSize, record.Bytes.begin());
     }
     for (const std::size_t block : SmallBlocks) {

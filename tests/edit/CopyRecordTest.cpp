@@ -26,7 +26,7 @@ TEST_F(CopyRecordTest, CopiesTheBodyAndNothingElse) {
         }
         EXPECT_EQ(Dialogs.Shown.back(), "Copied Record Saved");
         // Reloaded: the destination shows the source's values under its own name.
-        EXPECT_EQ(Editor->ShowRecord(destination), Editor->ShowRecord(source));
+        EXPECT_EQ(Editor->FormShowing(destination), Editor->FormShowing(source));
         EXPECT_EQ(Editor->Records()[destination].InternalName(), destination == 0 ? "fordtco" : "Flamer");
         EXPECT_EQ(Editor->ListTexts().size(), 3u);
     }

@@ -19,7 +19,7 @@ class SaveRecordTest : public EditorFixture {};
 
 TEST_F(SaveRecordTest, WritesExactlyTheChangedWeightInPlace) {
     const auto before = FileBytes();
-    TFormContents form = Editor->ShowRecord(1);
+    TFormContents form = Editor->FormShowing(1);
     ASSERT_EQ(form.Texts[0], "1234");  // stored 1234.7
     form.Texts[0] = "1300";
 
@@ -35,20 +35,20 @@ TEST_F(SaveRecordTest, WritesExactlyTheChangedWeightInPlace) {
 
 TEST_F(SaveRecordTest, FractionTypedIntoAnIntegerFieldIsSavedAndHiddenAgain) {
     const auto before = FileBytes();
-    TFormContents form = Editor->ShowRecord(0);
+    TFormContents form = Editor->FormShowing(0);
     form.Texts[9] = "12.5";  // Gears
     Editor->SaveCommand(0, form);
 
     EXPECT_EQ(FileBytes(), Patched(before, 8 + 120, {0x00, 0x00, 0x48, 0x41}));
     EXPECT_EQ(Editor->Records()[0].FloatAt(120), 12.5f);
-    EXPECT_EQ(Editor->ShowRecord(0).Texts[9], "12");
+    EXPECT_EQ(Editor->FormShowing(0).Texts[9], "12");
     // The typed text still differs from the display text, so Save writes again.
-    EXPECT_EQ(Editor->RecordChanged(0, form), 1);
+    EXPECT_TRUE(Editor->FormChangesRecord(0, form));
 }
 
 TEST_F(SaveRecordTest, NothingChangedWritesNothingAndAsksNothing) {
     const auto before = FileBytes();
-    TFormContents form = Editor->ShowRecord(2);
+    TFormContents form = Editor->FormShowing(2);
     form.Texts[0] = "1234";  // the text shown for a stored 1234.7
     const auto outcome = Editor->SaveCommand(2, form);
     EXPECT_FALSE(outcome.Saved);
@@ -58,7 +58,7 @@ TEST_F(SaveRecordTest, NothingChangedWritesNothingAndAsksNothing) {
 
 TEST_F(SaveRecordTest, UntouchedFieldsKeepTheirFractionsWhenOthersAreSaved) {
     const auto before = FileBytes();
-    TFormContents form = Editor->ShowRecord(0);
+    TFormContents form = Editor->FormShowing(0);
     form.Texts[23] = "2";       // SpeedModifier
     form.FWDChecked = true;     // stored 0 in car 0
     const auto outcome = Editor->SaveCommand(0, form);
@@ -71,15 +71,15 @@ TEST_F(SaveRecordTest, FlagByteOtherThanZeroOrOneIsWrittenAsShown) {
     Builder.SetByte(0, 428, 2).Save(Path);
     ASSERT_TRUE(Editor->OpenFile(Path));
     const auto before = FileBytes();
-    const TFormContents form = Editor->ShowRecord(0);
-    EXPECT_EQ(Editor->RecordChanged(0, form), 1);
+    const TFormContents form = Editor->FormShowing(0);
+    EXPECT_TRUE(Editor->FormChangesRecord(0, form));
     Editor->SaveCommand(0, form);
     EXPECT_EQ(FileBytes(), Patched(before, 8 + 428, {0}));
 }
 
 TEST_F(SaveRecordTest, BadNumberStopsTheSaveAfterTheRowsBeforeIt) {
     const auto before = FileBytes();
-    TFormContents form = Editor->ShowRecord(0);
+    TFormContents form = Editor->FormShowing(0);
     form.Texts[0] = "1500";  // Weight, row 1
     form.Texts[1] = "";      // HitPoints, row 2
     form.Texts[2] = "9";     // TurnRadius, row 3
@@ -98,9 +98,9 @@ TEST_F(SaveRecordTest, BadNumberStopsTheSaveAfterTheRowsBeforeIt) {
 
 TEST_F(SaveRecordTest, TextsFollowTheDecimalSeparatorOfTheLocale) {
     Editor->DecimalSeparator = ',';
-    TFormContents form = Editor->ShowRecord(0);
+    TFormContents form = Editor->FormShowing(0);
     ASSERT_EQ(form.Texts[2], "6,5");  // TurnRadius
-    EXPECT_EQ(Editor->RecordChanged(0, form), 0);
+    EXPECT_FALSE(Editor->FormChangesRecord(0, form));
     form.Texts[2] = "4";
     Editor->SaveCommand(0, form);
     EXPECT_EQ(Editor->Records()[0].FloatAt(172), 4.0f);
@@ -115,7 +115,7 @@ TEST_F(SaveRecordTest, BackupOnYesHoldsTheFileBeforeTheSave) {
     WriteFileBytes(BackupPath, {1, 2, 3});
     const auto before = FileBytes();
     Dialogs.Answers = {true};
-    TFormContents form = Editor->ShowRecord(0);
+    TFormContents form = Editor->FormShowing(0);
     form.Texts[0] = "999";
     Editor->SaveCommand(0, form);
     EXPECT_EQ(ReadFileBytes(BackupPath), before);
@@ -134,7 +134,7 @@ TEST_F(SaveRecordTest, OpenedBackupIsItsOwnBackupAndStillSaves) {
     ASSERT_TRUE(Editor->OpenFile(BackupPath));
     EXPECT_EQ(Editor->BackupName, BackupPath);
     Dialogs.Answers = {true};
-    TFormContents form = Editor->ShowRecord(0);
+    TFormContents form = Editor->FormShowing(0);
     form.Texts[0] = "777";
     EXPECT_TRUE(Editor->SaveCommand(0, form).Saved);
     EXPECT_EQ(Dialogs.Shown.front(), "? Backup cars.bak to cars.bak?");
@@ -158,7 +158,7 @@ TEST_F(SaveRecordTest, BackupThatLeadsToTheFileItselfWritesNothing) {
         const auto before = ReadFileBytes(opened);
         Dialogs.Shown.clear();
         Dialogs.Answers = {true};
-        TFormContents form = Editor->ShowRecord(0);
+        TFormContents form = Editor->FormShowing(0);
         form.Texts[0] = "1300";
         EXPECT_FALSE(Editor->SaveCommand(0, form).Saved);
         EXPECT_EQ(Dialogs.Shown.back(), "unable to make the backup " + Editor->BackupName + ": it is the file itself");
@@ -171,7 +171,7 @@ TEST_F(SaveRecordTest, BackupThatLeadsToTheFileItselfWritesNothing) {
 TEST_F(SaveRecordTest, WriteProtectedOrIrregularBackupIsKeptAndNothingWritten) {
     const std::string refused = "unable to make the backup " + BackupPath + "; nothing was written";
     const auto before = FileBytes();
-    TFormContents form = Editor->ShowRecord(0);
+    TFormContents form = Editor->FormShowing(0);
     form.Texts[0] = "1300";
 
     WriteFileBytes(BackupPath, {7, 7});
@@ -193,7 +193,7 @@ TEST_F(SaveRecordTest, WriteProtectedOrIrregularBackupIsKeptAndNothingWritten) {
 TEST_F(SaveRecordTest, BackupTakesThePermissionsOfTheVehicleFile) {
     ASSERT_EQ(::chmod(Path.c_str(), 0600), 0);
     Dialogs.Answers = {true};
-    TFormContents form = Editor->ShowRecord(0);
+    TFormContents form = Editor->FormShowing(0);
     form.Texts[0] = "1300";
     EXPECT_TRUE(Editor->SaveCommand(0, form).Saved);
     EXPECT_EQ(std::filesystem::status(BackupPath).permissions(),
@@ -210,7 +210,7 @@ TEST_F(SaveRecordTest, FailedBackupStopsTheSaveBeforeAnyWrite) {
     // copy, after the write's open, size and read of the record.
     Files.FailAt = 4;
     Dialogs.Answers = {true};
-    TFormContents form = Editor->ShowRecord(0);
+    TFormContents form = Editor->FormShowing(0);
     form.Texts[0] = "1";
     EXPECT_FALSE(Editor->SaveCommand(0, form).Saved);
     EXPECT_EQ(FileBytes(), before);
@@ -222,7 +222,7 @@ TEST_F(SaveRecordTest, FailedBackupStopsTheSaveBeforeAnyWrite) {
 TEST_F(SaveRecordTest, WriterOpenFailureStopsTheSaveWithoutRecordSaved) {
     const auto before = FileBytes();
     Files.Unopenable = {Path};
-    TFormContents form = Editor->ShowRecord(0);
+    TFormContents form = Editor->FormShowing(0);
     form.Texts[0] = "1";
     form.Texts[1] = "2";
     const auto outcome = Editor->SaveCommand(0, form);
@@ -235,7 +235,7 @@ TEST_F(SaveRecordTest, WriterOpenFailureStopsTheSaveWithoutRecordSaved) {
 }
 
 TEST_F(SaveRecordTest, FileChangedOnDiskIsNotWritten) {
-    TFormContents form = Editor->ShowRecord(1);
+    TFormContents form = Editor->FormShowing(1);
     form.Texts[0] = "1";
     const struct {
         const char* What;

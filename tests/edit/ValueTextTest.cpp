@@ -66,17 +66,17 @@ protected:
         Record.SetByte(547, 1);
         Record.SetByte(428, 0);
     }
-    CarRecord Record;
+    TCarRecord Record;
 };
 
-TEST_F(RecordFormTest, ShowRecordPutsFieldOrderTextsAndFlags) {
-    const TFormContents form = ShowRecord(Record, '.');
+TEST_F(RecordFormTest, FormShowingPutsFieldOrderTextsAndFlags) {
+    const TFormContents form = FormShowing(Record, '.');
     EXPECT_EQ(form.Texts[0], "1234");
     EXPECT_EQ(form.Texts[2], "3.7");
     EXPECT_EQ(form.Texts[1], "0");
     EXPECT_TRUE(form.RWDChecked);
     EXPECT_FALSE(form.FWDChecked);
-    EXPECT_EQ(RecordChanged(form, Record, '.'), 0);
+    EXPECT_FALSE(FormChangesRecord(form, Record, '.'));
 }
 
 TEST_F(RecordFormTest, AnyOtherTextOrCheckStateCountsAsChanged) {
@@ -85,30 +85,30 @@ TEST_F(RecordFormTest, AnyOtherTextOrCheckStateCountsAsChanged) {
         const char* Text;
     } changed[] = {{0, "1235"}, {0, "1500."}, {0, "01234"}, {0, " 1234"}, {0, "1234.7"}, {2, "3.70"}, {2, "3,7"}, {2, ""}};
     for (const auto& c : changed) {
-        TFormContents form = ShowRecord(Record, '.');
+        TFormContents form = FormShowing(Record, '.');
         form.Texts[c.Row] = c.Text;
-        EXPECT_EQ(RecordChanged(form, Record, '.'), 1) << c.Text;
+        EXPECT_TRUE(FormChangesRecord(form, Record, '.')) << c.Text;
     }
-    TFormContents form = ShowRecord(Record, '.');
+    TFormContents form = FormShowing(Record, '.');
     form.FWDChecked = true;
-    EXPECT_EQ(RecordChanged(form, Record, '.'), 1);
-    form = ShowRecord(Record, '.');
+    EXPECT_TRUE(FormChangesRecord(form, Record, '.'));
+    form = FormShowing(Record, '.');
     form.RWDChecked = false;
-    EXPECT_EQ(RecordChanged(form, Record, '.'), 1);
+    EXPECT_TRUE(FormChangesRecord(form, Record, '.'));
 }
 
 TEST_F(RecordFormTest, TypingTheShownTextAgainIsNoChange) {
-    TFormContents form = ShowRecord(Record, '.');
+    TFormContents form = FormShowing(Record, '.');
     form.Texts[0] = "1234";
-    EXPECT_EQ(RecordChanged(form, Record, '.'), 0);
+    EXPECT_FALSE(FormChangesRecord(form, Record, '.'));
 }
 
 TEST_F(RecordFormTest, FlagBytesOtherThanZeroAndOneAlwaysDiffer) {
     for (int byte : {2, 255}) {
         Record.SetByte(428, static_cast<std::uint8_t>(byte));
-        const TFormContents form = ShowRecord(Record, '.');
+        const TFormContents form = FormShowing(Record, '.');
         EXPECT_FALSE(form.FWDChecked);
-        EXPECT_EQ(RecordChanged(form, Record, '.'), 1) << byte;
+        EXPECT_TRUE(FormChangesRecord(form, Record, '.')) << byte;
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(RecordFormTest, UntouchedFieldsNeverDifferWhateverTheirBits) {
             Record.SetFloat(field.RecordOffset, std::bit_cast<float>(state));
         }
         for (char separator : {'.', ','})
-            EXPECT_EQ(RecordChanged(ShowRecord(Record, separator), Record, separator), 0);
+            EXPECT_FALSE(FormChangesRecord(FormShowing(Record, separator), Record, separator));
     }
 }
 

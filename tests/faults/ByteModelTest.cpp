@@ -99,7 +99,7 @@ protected:
         ASSERT_TRUE(Editor->OpenFile(Path));
         Offsets = Editor->RecordOffsets();
         Lengths.clear();
-        for (const CarRecord& record : Editor->Records()) Lengths.push_back(record.RecordLength());
+        for (const TCarRecord& record : Editor->Records()) Lengths.push_back(record.RecordLength());
     }
 
     float ModelFloat(int car, std::int32_t recordOffset) const {
@@ -114,7 +114,7 @@ protected:
     // the save must make, in field order, up to a text that is no number.
     void RandomSave(TRandom& random, const std::string& trace) {
         const int car = Uniform(random, 0, static_cast<int>(Offsets.size()) - 1);
-        TFormContents form = Editor->ShowRecord(car);
+        TFormContents form = Editor->FormShowing(car);
         std::map<int, TTypedText> typed;
         for (int changes = Uniform(random, 0, 4); changes > 0; --changes) {
             const int row = Uniform(random, 0, ValueFieldCount - 1);

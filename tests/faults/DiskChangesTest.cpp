@@ -93,12 +93,12 @@ TEST_F(DiskChangesTest, WritesAtOffsetsOfTheOldLayoutAreRefused) {
     };
     const std::vector<TWriteCommand> commands = {
         {"flag write", [](TEditor& editor) {
-             TFormContents form = editor.ShowRecord(1);
+             TFormContents form = editor.FormShowing(1);
              form.RWDChecked = !form.RWDChecked;
              return editor.SaveCommand(1, form).Saved;
          }},
         {"value write", [](TEditor& editor) {
-             TFormContents form = editor.ShowRecord(1);
+             TFormContents form = editor.FormShowing(1);
              form.Texts[9] = "5";  // Gears
              return editor.SaveCommand(1, form).Saved;
          }},
@@ -178,7 +178,7 @@ TEST_F(DiskChangesTest, FileShortenedWhileWrittenIsReportedAndNeverSaved) {
     const std::int64_t shorter = 8 + 1784;  // the first car only
     const std::vector<TWriteCommand> commands = {
         {"save", [](TEditor& editor) {
-             TFormContents form = editor.ShowRecord(2);
+             TFormContents form = editor.FormShowing(2);
              form.Texts[0] = "1300";
              form.FWDChecked = !form.FWDChecked;
              return editor.SaveCommand(2, form).Saved;
@@ -203,7 +203,7 @@ TEST_F(DiskChangesTest, FileReplacedByOneOfTheSameLayoutTakesTheWriteInPlace) {
     const std::size_t car1 = static_cast<std::size_t>(Builder.Offset(1));
 
     LoadThenChange([&] { ReplaceWith(other); });
-    TFormContents form = Editor->ShowRecord(1);
+    TFormContents form = Editor->FormShowing(1);
     form.Texts[9] = "5";  // Gears, at record offset 120
     EXPECT_TRUE(Editor->SaveCommand(1, form).Saved);
     Bytes expected = other.Bytes();

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (command == "save") {
-            TFormContents form = editor.ShowRecord(0);
+            TFormContents form = editor.FormShowing(0);
             form.Texts.at(std::stoul(args[3])) = args[4];
             return editor.SaveCommand(0, form).Saved ? 0 : 1;
         }

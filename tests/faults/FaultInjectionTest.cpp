@@ -110,7 +110,7 @@ protected:
         Files.FailAt = failAt;
         Files.Persistent = Persistent();
         TOutcome outcome;
-        TFormContents form = Editor->ShowRecord(Car);
+        TFormContents form = Editor->FormShowing(Car);
         switch (Command()) {
         case TCommand::SaveOneValue: {
             form.Texts[0] = "1300";

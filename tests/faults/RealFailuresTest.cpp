@@ -103,7 +103,7 @@ TEST_F(RealFailuresTest, WriteProtectedFileIsKeptWhoeverRunsTheProgram) {
     const std::vector<std::pair<const char*, std::function<bool(TEditor&)>>> commands = {
         {"save",
          [](TEditor& editor) {
-             TFormContents form = editor.ShowRecord(0);
+             TFormContents form = editor.FormShowing(0);
              form.Texts[0] = "1300";
              return editor.SaveCommand(0, form).Saved;
          }},
@@ -190,14 +190,14 @@ TEST_F(RealFailuresTest, DeletedAfterLoadingIsNotCreatedAgain) {
     const std::vector<TCase> cases = {
         {"save", false,
          [](TEditor& editor) {
-             TFormContents form = editor.ShowRecord(0);
+             TFormContents form = editor.FormShowing(0);
              form.Texts[0] = "1300";
              return editor.SaveCommand(0, form).Saved;
          },
          "unable to open file for writing " + Path()},
         {"save with backup", true,
          [](TEditor& editor) {
-             TFormContents form = editor.ShowRecord(0);
+             TFormContents form = editor.FormShowing(0);
              form.RWDChecked = false;
              return editor.SaveCommand(0, form).Saved;
          },
@@ -212,7 +212,7 @@ TEST_F(RealFailuresTest, DeletedAfterLoadingIsNotCreatedAgain) {
         dialogs.Answers = {run.Backup};
         TEditor editor(dialogs);
         ASSERT_TRUE(editor.OpenFile(Path()));
-        const std::vector<CarRecord> loaded = editor.Records();
+        const std::vector<TCarRecord> loaded = editor.Records();
         std::filesystem::remove(Path());
 
         EXPECT_FALSE(run.Run(editor));
@@ -269,7 +269,7 @@ TEST_F(RealFailuresTest, NoRoomForTheBackupRefusesTheBackupAndWritesNothing) {
     const std::string refused = "unable to make the backup " + backup + "; nothing was written";
 
     dialogs.Answers = {true};
-    TFormContents form = editor.ShowRecord(0);
+    TFormContents form = editor.FormShowing(0);
     form.Texts[0] = "1300";
     EXPECT_FALSE(editor.SaveCommand(0, form).Saved);
     EXPECT_EQ(dialogs.Shown.back(), refused);

@@ -125,7 +125,7 @@ TEST_F(EditorFormTest, OpenListsTheCarsAndShowsTheFirst) {
     EXPECT_EQ(View.CarList[0], "Bolt Ace Coupe (fordtco)");
     EXPECT_EQ(View.SelectedCar, 0);
     EXPECT_EQ(Form->CurrentCar(), 0);
-    ExpectShown(Form->Editor().ShowRecord(0));
+    ExpectShown(Form->Editor().FormShowing(0));
     EXPECT_EQ(View.Texts[Weight], "1234");
     EXPECT_FALSE(View.RWDChecked);
     EXPECT_TRUE(View.FWDChecked);
@@ -190,7 +190,7 @@ TEST_F(EditorFormTest, TheUserPicksACar) {
 
     Form->CarNameBoxClick(2);
     EXPECT_EQ(Form->CurrentCar(), 2);
-    ExpectShown(Form->Editor().ShowRecord(2));
+    ExpectShown(Form->Editor().FormShowing(2));
     EXPECT_EQ(View.Texts[TurnRadius], "8.125");
     EXPECT_FALSE(View.RWDChecked);
 
@@ -229,7 +229,7 @@ TEST_F(EditorFormTest, SaveWritesTheTypedValueOfTheCarShown) {
     EXPECT_EQ(FileBytes(), expected);
     EXPECT_EQ(ReadFileBytes(BackupPath), before);
     EXPECT_EQ(View.Texts[Weight], "1300");
-    EXPECT_EQ(Form->RecordChanged(), 0);
+    EXPECT_FALSE(Form->FormChangesRecord());
 }
 
 // A text that is no number ends the save at its row: the rows before it are
@@ -272,7 +272,7 @@ TEST_F(EditorFormTest, AFailedBackupAnsweredYesWritesNothing) {
     EXPECT_EQ(View.Shown, (std::vector<std::string>{Question(), BackupFailedMessage(BackupPath)}));
     EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(View.Texts[Weight], "1300");
-    EXPECT_EQ(Form->RecordChanged(), 1);
+    EXPECT_TRUE(Form->FormChangesRecord());
 }
 
 // The dialog offers the car list; the same car is refused and the dialog
@@ -296,7 +296,7 @@ TEST_F(EditorFormTest, CopyRefusesTheSameCarThenCopiesTheBody) {
     EXPECT_EQ(FileBytes(), expected);
     EXPECT_EQ(View.SelectedCar, 0);
     EXPECT_EQ(Form->CurrentCar(), 0);
-    ExpectShown(Form->Editor().ShowRecord(0));
+    ExpectShown(Form->Editor().FormShowing(0));
     EXPECT_EQ(Form->Editor().Records()[0].FloatAt(172), Form->Editor().Records()[2].FloatAt(172));
 }
 
@@ -358,7 +358,7 @@ TEST_F(EditorFormTest, TheLocaleDecimalComma) {
     Builder.SetFloat(0, 136, 3.7f).Save(Path);
     Open(Path);
     EXPECT_EQ(View.Texts[3], "3,7");  // Wheelbase
-    EXPECT_EQ(Form->RecordChanged(), 0);
+    EXPECT_FALSE(Form->FormChangesRecord());
 
     View.TypeInto(3, U"3,8");
     EXPECT_EQ(View.Texts[3], "3,8");

@@ -47,7 +47,7 @@ protected:
         Before = builder.Bytes();
         WriteFileBytes(Path, Before);
         ASSERT_TRUE(Editor.OpenFile(Path));
-        Form = Editor.ShowRecord(1);
+        Form = Editor.FormShowing(1);
         Form.Texts[0] = "1300";
         // 1300 as float32, at the second record's Weight.
         After = Before;

@@ -122,10 +122,10 @@ TEST_F(TuneImportTest, PlanningTakesTheFieldsWhoseStoredBitsDiffer) {
     EXPECT_EQ(changes[1].Field, FWDField);
     EXPECT_EQ(changes[1].Value, 7u);
     for (const auto& change : changes) {
-        CarRecord expected = session.Record(1);
+        TCarRecord expected = session.Record(1);
         const auto offset = static_cast<std::size_t>(FieldRecordOffset(change.Field));
         const std::size_t width = change.Field < ValueFieldCount ? 4 : 1;
-        const CarRecord after = change.Applied(session.Record(1));
+        const TCarRecord after = change.Applied(session.Record(1));
         std::memcpy(expected.Bytes.data() + offset, after.Bytes.data() + offset, width);
         EXPECT_EQ(after.Bytes, expected.Bytes) << change.Field;
     }
@@ -146,12 +146,12 @@ TEST_F(TuneImportTest, ApplyingWritesExactlyThePlannedBytes) {
         const std::int64_t at = session.FileOffset(change.Index, change.Field);
         const auto offset = static_cast<std::size_t>(FieldRecordOffset(change.Field));
         const std::size_t width = change.Field < ValueFieldCount ? 4 : 1;
-        const CarRecord after = change.Applied(session.Record(change.Index));
+        const TCarRecord after = change.Applied(session.Record(change.Index));
         std::memcpy(expected.data() + at, after.Bytes.data() + offset, width);
     }
-    const std::vector<CarRecord> loaded = session.Editor.Records();
+    const std::vector<TCarRecord> loaded = session.Editor.Records();
     std::vector<std::pair<int, int>> heard;
-    const auto outcome = ApplyTune(session, changes, [&](const TTuneChange& change, const CarRecord& was) {
+    const auto outcome = ApplyTune(session, changes, [&](const TTuneChange& change, const TCarRecord& was) {
         heard.emplace_back(change.Index, change.Field);
         EXPECT_EQ(was.Bytes, loaded[static_cast<std::size_t>(change.Index)].Bytes);
     });
@@ -180,7 +180,7 @@ TEST_F(TuneImportTest, NeighbouringFieldsAreOneWriteAndNothingBetweenThemIsWritt
     ASSERT_EQ(changes.size(), 5u);
     files.Log.clear();
     std::vector<int> heard;
-    EXPECT_EQ(ApplyTune(session, changes, [&](const TTuneChange& change, const CarRecord&) { heard.push_back(change.Field); }),
+    EXPECT_EQ(ApplyTune(session, changes, [&](const TTuneChange& change, const TCarRecord&) { heard.push_back(change.Field); }),
               TApplyOutcome::Written);
     EXPECT_EQ(std::count(files.Log.begin(), files.Log.end(), "write"), 3);
     std::vector<int> planned;

@@ -13,8 +13,8 @@
 namespace ombrelux {
 namespace {
 
-CarRecord RecordOf(const test::TVehicleFileBuilder& builder, int car) {
-    CarRecord record;
+TCarRecord RecordOf(const test::TVehicleFileBuilder& builder, int car) {
+    TCarRecord record;
     std::copy_n(builder.RecordBytes(car).begin(), CarRecordSize, record.Bytes.begin());
     return record;
 }
@@ -31,7 +31,7 @@ TEST(ValueCheckTest, WarningsNameTheirRecordAndComeInTheOrderOfTheirKinds) {
     builder.SetByte(0, FieldRecordOffset(RWDField), 0).SetByte(0, FieldRecordOffset(FWDField), 0);
     builder.SetFloat(2, FieldRecordOffset(hitPoints), std::numeric_limits<float>::quiet_NaN());
     builder.SetByte(2, FieldRecordOffset(FWDField), 2);
-    std::vector<CarRecord> records;
+    std::vector<TCarRecord> records;
     for (int i = 0; i < 3; ++i) records.push_back(RecordOf(builder, i));
 
     const std::vector<TValueWarning> warnings = CheckValues(records);

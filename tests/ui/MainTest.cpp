@@ -62,7 +62,7 @@ class MainTest : public QObject {
     QLineEdit* Edit(const char* name) const { return Form->findChild<QLineEdit*>(QString::fromLatin1(name)); }
 
     const TEditor& Editor() const { return Windows->Presenter.Editor(); }
-    TFormContents Shown(int index) const { return Editor().ShowRecord(index); }
+    TFormContents Shown(int index) const { return Editor().FormShowing(index); }
     TFormContents FormContents() const { return Windows->Presenter.FormContents(); }
 
     // Every control that only a loaded file enables.
@@ -563,7 +563,7 @@ private slots:
         else
             QVERIFY(!std::filesystem::exists(backupPath));
         QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("1300"));
-        QCOMPARE(Windows->Presenter.RecordChanged(), 0);
+        QVERIFY(!Windows->Presenter.FormChangesRecord());
     }
 
     void SaveWithNothingChangedWritesNothing() {
@@ -947,7 +947,7 @@ private slots:
         QCOMPARE(Edit("EditWheelbase")->text(), QStringLiteral("3,7"));
         QCOMPARE(Edit("EditTurnRadius")->text(), QStringLiteral("6,5"));
         QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("1234"));
-        QCOMPARE(Windows->Presenter.RecordChanged(), 0);
+        QVERIFY(!Windows->Presenter.FormChangesRecord());
 
         TypeInto(Edit("EditWheelbase"), "3,8");
         QCOMPARE(Edit("EditWheelbase")->text(), QStringLiteral("3,8"));

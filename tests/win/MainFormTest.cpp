@@ -121,7 +121,7 @@ TEST_F(MainFormTest, OpensTheFileInACzechFolderChosenInTheOpenDialog) {
     for (int car = 0; car < 3; ++car) EXPECT_EQ(ListText(Window->CarNameBox, car), Form->Editor().ListTexts()[car]);
     EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(Text(Weight), "1100");
-    const TFormContents shown = Form->Editor().ShowRecord(0);
+    const TFormContents shown = Form->Editor().FormShowing(0);
     for (int field = 0; field < ValueFieldCount; ++field) EXPECT_EQ(Text(field), shown.Texts[field]) << field;
     EXPECT_EQ(Window->Checked(RWDField), shown.RWDChecked);
     EXPECT_EQ(Window->Checked(FWDField), shown.FWDChecked);
@@ -243,7 +243,7 @@ TEST_F(MainFormTest, ChoosingACarShowsItAndDropsWhatWasTyped) {
     TypeOver(Window->Edits[Weight], L"999");
     ChooseCar(1);
     EXPECT_EQ(Text(Weight), "1250");
-    const TFormContents shown = Form->Editor().ShowRecord(1);
+    const TFormContents shown = Form->Editor().FormShowing(1);
     for (int field = 0; field < ValueFieldCount; ++field) EXPECT_EQ(Text(field), shown.Texts[field]) << field;
     Click(Window->SaveButton);
     EXPECT_EQ(Window->Messages, std::vector<std::string>{NothingChangedMessage});
