@@ -95,6 +95,82 @@ std::vector<TAssignment> ParseAssignments(const std::vector<std::string>& items,
     return assignments;
 }
 
+// The form that the save is asked to write: the car as shown, the named
+// texts and check states in place of their fields', which of the fields were
+// named, and whether any of them means a change.
+struct TNamedForm {
+    TFormContents Form;
+    std::array<bool, FieldCount> Named{};
+    bool Changes = false;
+};
+
+// A text that means a change is checked before anything is written, as the
+// save will read it: a number, and a finite one.
+void CheckValueText(const TVehicleSession& session, int field, const std::string& text) {
+    const std::string name(FieldName(field));
+    float value = 0;
+    try {
+        value = StrToFloat32(text, session.Editor.DecimalSeparator);
+    } catch (const EConvertError& error) {
+        throw ECliError(CliInputError, session.Path + ": " + name + ": " + error.Message());
+    }
+    // The window cannot type these either; the game is not known to read them.
+    if (!std::isfinite(value))
+        throw ECliError(CliInputError, session.Path + ": " + name + ": " + NotFiniteNumberMessage(text));
+}
+
+TNamedForm NamedForm(const TVehicleSession& session, int index, const std::vector<TAssignment>& assignments) {
+    const TCarRecord& record = session.Record(index);
+    TNamedForm named{session.Editor.FormShowing(index)};
+    for (const auto& assignment : assignments) {
+        const int field = assignment.Field;
+        named.Named[static_cast<std::size_t>(field)] = true;
+        if (field < ValueFieldCount) {
+            named.Form.Texts[static_cast<std::size_t>(field)] = assignment.Text;
+            if (!TextChangesValue(record, field, assignment.Text, session.Editor.DecimalSeparator)) continue;
+            CheckValueText(session, field, assignment.Text);
+            named.Changes = true;
+        } else {
+            const bool checked = assignment.Text == "1";
+            (field == RWDField ? named.Form.RWDChecked : named.Form.FWDChecked) = checked;
+            if (CheckChangesFlag(record, field, checked)) named.Changes = true;
+        }
+    }
+    return named;
+}
+
+// A flag byte other than 0 and 1 cannot be shown as it is, so the save
+// would rewrite it; a field that was not named is never written.
+void RefuseUnnamedFlagRewrite(const TVehicleSession& session, int index, const std::array<bool, FieldCount>& named) {
+    const TCarRecord& record = session.Record(index);
+    for (const int field : {RWDField, FWDField}) {
+        if (named[static_cast<std::size_t>(field)] || !CheckChangesFlag(record, field, FlagShowsChecked(record, field)))
+            continue;
+        const std::string name(FieldName(field));
+        const std::uint8_t byte = record.ByteAt(FieldRecordOffset(field));
+        throw ECliError(CliInputError, session.Path + ": car " + std::to_string(index) + " holds " +
+                                           std::to_string(byte) + " in " + name +
+                                           ", which the save would change; give " + name + "=0 or " + name +
+                                           "=1 as well");
+    }
+}
+
+// The editor's save of the form, with each field written printed as show
+// prints it; the exit status.
+int SaveAndPrint(TVehicleSession& session, int index, const TFormContents& form, TCliRun& run) {
+    TSaveOutcome outcome;
+    try {
+        outcome = session.Editor.SaveRecord(index, form);
+    } catch (const EConvertError& error) {
+        PrintError(run.Err, session.Path + ": " + error.Message());
+        return CliInputError;
+    }
+    run.Wrote = !outcome.Written.empty();
+    const TCarRecord& saved = session.Record(index);
+    for (const int field : outcome.Written) PrintField(run.Out, saved, field);
+    return FinishSession(session, run.Err, outcome.Saved, session.Path + ": the record was not saved");
+}
+
 struct TSetOptions {
     std::string File;
     std::string Car;
@@ -107,62 +183,13 @@ struct TSetOptions {
 // editor writes every field whose text is not its display text. Every text
 // is checked before the editor is asked to write anything.
 int SetCommand(const TSetOptions& options, TCliRun& run) {
-    const std::string& path = options.File;
-    const auto assignments = ParseAssignments(options.Items, path);
-    TVehicleSession session(path, options.Backup, run.Files);
+    const auto assignments = ParseAssignments(options.Items, options.File);
+    TVehicleSession session(options.File, options.Backup, run.Files);
     const int index = session.FindCar(options.Car);
-    const TCarRecord& record = session.Record(index);
-    TFormContents form = session.Editor.FormShowing(index);
-    std::array<bool, FieldCount> named{};
-    bool changes = false;
-    for (const auto& assignment : assignments) {
-        const int field = assignment.Field;
-        const std::string name(FieldName(field));
-        named[static_cast<std::size_t>(field)] = true;
-        if (field < ValueFieldCount) {
-            form.Texts[static_cast<std::size_t>(field)] = assignment.Text;
-            if (!TextChangesValue(record, field, assignment.Text, session.Editor.DecimalSeparator)) continue;
-            float value = 0;
-            try {
-                value = StrToFloat32(assignment.Text, Separator);
-            } catch (const EConvertError& error) {
-                throw ECliError(CliInputError, path + ": " + name + ": " + error.Message());
-            }
-            // The window cannot type these either; the game is not known to read them.
-            if (!std::isfinite(value))
-                throw ECliError(CliInputError, path + ": " + name + ": " + NotFiniteNumberMessage(assignment.Text));
-            changes = true;
-        } else {
-            const bool checked = assignment.Text == "1";
-            (field == RWDField ? form.RWDChecked : form.FWDChecked) = checked;
-            if (CheckChangesFlag(record, field, checked)) changes = true;
-        }
-    }
-    if (!changes) return CliSuccess;
-
-    // A flag byte other than 0 and 1 cannot be shown as it is, so the save
-    // would rewrite it; a field that was not named is never written.
-    for (const int field : {RWDField, FWDField}) {
-        const std::uint8_t byte = record.ByteAt(FieldRecordOffset(field));
-        if (!named[static_cast<std::size_t>(field)] && CheckChangesFlag(record, field, FlagShowsChecked(record, field))) {
-            const std::string name(FieldName(field));
-            throw ECliError(CliInputError, path + ": car " + std::to_string(index) + " holds " + std::to_string(byte) +
-                                               " in " + name + ", which the save would change; give " + name +
-                                               "=0 or " + name + "=1 as well");
-        }
-    }
-
-    TSaveOutcome outcome;
-    try {
-        outcome = session.Editor.SaveRecord(index, form);
-    } catch (const EConvertError& error) {
-        PrintError(run.Err, path + ": " + error.Message());
-        return CliInputError;
-    }
-    run.Wrote = !outcome.Written.empty();
-    const TCarRecord& saved = session.Record(index);
-    for (const int field : outcome.Written) PrintField(run.Out, saved, field);
-    return FinishSession(session, run.Err, outcome.Saved, path + ": the record was not saved");
+    const TNamedForm named = NamedForm(session, index, assignments);
+    if (!named.Changes) return CliSuccess;
+    RefuseUnnamedFlagRewrite(session, index, named.Named);
+    return SaveAndPrint(session, index, named.Form, run);
 }
 
 struct TCopyOptions {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace ombrelux {
@@ -100,99 +101,132 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view upperWord) {
     return true;
 }
 
-// Checks the text against the number grammar and hands a copy in the form
-// std::from_chars reads ("." separator, no "+" before the digits) to it, so
-// neither the C locale nor the process locale plays any part.
-template <typename TFloat>
-TFloat ParseFloat(std::string_view text, char decimalSeparator) {
-    constexpr int bits = static_cast<int>(sizeof(TFloat) * 8);
+// The blanks around a number text are no part of it.
+std::string_view WithoutBlanks(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && IsBlank(text[begin]))
         ++begin;
     while (end > begin && IsBlank(text[end - 1]))
         --end;
-    const std::string_view number = text.substr(begin, end - begin);
+    return text.substr(begin, end - begin);
+}
 
-    std::size_t i = 0;
-    bool negative = false;
+// A number text read by the grammar: a copy in the form std::from_chars
+// reads ("." separator, no "+" before the digits), so that neither the C
+// locale nor the process locale plays any part, and what tells an overflow
+// from an underflow when the value is out of range.
+struct TReadNumber {
+    std::string Normal;
+    bool Negative = false;
+    bool NonZeroDigit = false;
+    // The decimal exponent of the leading non-zero digit, and the exponent
+    // part (saturated at kExponentLimit).
+    long long LeadExponent = 0;
+    long long Exponent = 0;
+};
+
+// The sign at `i`, if there is one.
+void ReadSign(std::string_view number, std::size_t& i, TReadNumber& read) {
     if (i < number.size() && (number[i] == '+' || number[i] == '-')) {
-        negative = number[i] == '-';
+        read.Negative = number[i] == '-';
         ++i;
     }
-    if (EqualsIgnoringCase(number.substr(i), "INF"))
+}
+
+// INF after the sign, or NAN without one, in any case.
+template <typename TFloat>
+std::optional<TFloat> SpecialValue(std::string_view number, std::size_t afterSign, bool negative) {
+    if (EqualsIgnoringCase(number.substr(afterSign), "INF"))
         return negative ? -std::numeric_limits<TFloat>::infinity() : std::numeric_limits<TFloat>::infinity();
     if (EqualsIgnoringCase(number, "NAN"))
         return std::numeric_limits<TFloat>::quiet_NaN();
+    return std::nullopt;
+}
 
-    std::string normal;
-    normal.reserve(number.size());
-    if (negative)
-        normal += '-';
-
-    // Decimal exponent of the leading non-zero digit, for telling an overflow
-    // from an underflow when the value is out of range.
-    long long leadExponent = 0;
-    bool nonZeroSeen = false;
+// Digits with at most one decimal separator, from `i` on; false when there
+// is no digit.
+bool ReadDigits(std::string_view number, std::size_t& i, char decimalSeparator, TReadNumber& read) {
+    if (read.Negative)
+        read.Normal += '-';
     bool separatorSeen = false;
     std::size_t digitCount = 0;
     for (; i < number.size(); ++i) {
         const char c = number[i];
         if (IsDecimalDigit(c)) {
-            normal += c;
+            read.Normal += c;
             ++digitCount;
-            nonZeroSeen = nonZeroSeen || c != '0';
-            if (nonZeroSeen && !separatorSeen)
-                ++leadExponent;
-            else if (!nonZeroSeen && separatorSeen)
-                --leadExponent;
+            read.NonZeroDigit = read.NonZeroDigit || c != '0';
+            if (read.NonZeroDigit && !separatorSeen)
+                ++read.LeadExponent;
+            else if (!read.NonZeroDigit && separatorSeen)
+                --read.LeadExponent;
         } else if (c == decimalSeparator && !separatorSeen) {
             separatorSeen = true;
-            normal += '.';
+            read.Normal += '.';
         } else {
             break;
         }
     }
-    if (digitCount == 0)
-        ThrowNotAFloat(text);
+    return digitCount > 0;
+}
 
-    long long exponent = 0;
-    if (i < number.size() && (number[i] == 'E' || number[i] == 'e')) {
-        normal += 'e';
+// The exponent part at `i` (E or e, an optional sign, digits), if there is
+// one; false when it has no digits.
+bool ReadExponent(std::string_view number, std::size_t& i, TReadNumber& read) {
+    if (i >= number.size() || (number[i] != 'E' && number[i] != 'e'))
+        return true;
+    read.Normal += 'e';
+    ++i;
+    bool exponentNegative = false;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) {
+        exponentNegative = number[i] == '-';
+        read.Normal += number[i];
         ++i;
-        bool exponentNegative = false;
-        if (i < number.size() && (number[i] == '+' || number[i] == '-')) {
-            exponentNegative = number[i] == '-';
-            normal += number[i];
-            ++i;
-        }
-        std::size_t exponentDigits = 0;
-        for (; i < number.size() && IsDecimalDigit(number[i]); ++i) {
-            normal += number[i];
-            ++exponentDigits;
-            if (exponent < kExponentLimit)
-                exponent = exponent * 10 + (number[i] - '0');
-        }
-        if (exponentDigits == 0)
-            ThrowNotAFloat(text);
-        if (exponentNegative)
-            exponent = -exponent;
     }
-    if (i != number.size())
-        ThrowNotAFloat(text);
+    std::size_t exponentDigits = 0;
+    for (; i < number.size() && IsDecimalDigit(number[i]); ++i) {
+        read.Normal += number[i];
+        ++exponentDigits;
+        if (read.Exponent < kExponentLimit)
+            read.Exponent = read.Exponent * 10 + (number[i] - '0');
+    }
+    if (exponentNegative)
+        read.Exponent = -read.Exponent;
+    return exponentDigits > 0;
+}
 
+// The value of the number read; a value too small for the type is zero of
+// its sign, one too large for it is refused.
+template <typename TFloat>
+TFloat ConvertedValue(const TReadNumber& read, std::string_view text) {
+    constexpr int bits = static_cast<int>(sizeof(TFloat) * 8);
+    const std::string& normal = read.Normal;
     TFloat value{};
     const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-        const long long clampedLead = std::clamp(leadExponent, -kExponentLimit, kExponentLimit);
-        if (nonZeroSeen && clampedLead + exponent > 0)
+        const long long clampedLead = std::clamp(read.LeadExponent, -kExponentLimit, kExponentLimit);
+        if (read.NonZeroDigit && clampedLead + read.Exponent > 0)
             ThrowOutOfRange(text, bits);
-        // Too small for the type: rounds to zero.
-        return negative ? -TFloat(0) : TFloat(0);
+        return read.Negative ? -TFloat(0) : TFloat(0);
     }
     if (result.ec != std::errc() || result.ptr != normal.data() + normal.size())
         ThrowNotAFloat(text);
     return value;
+}
+
+template <typename TFloat>
+TFloat ParseFloat(std::string_view text, char decimalSeparator) {
+    const std::string_view number = WithoutBlanks(text);
+    TReadNumber read;
+    std::size_t i = 0;
+    ReadSign(number, i, read);
+    if (const std::optional<TFloat> special = SpecialValue<TFloat>(number, i, read.Negative))
+        return *special;
+    read.Normal.reserve(number.size());
+    if (!ReadDigits(number, i, decimalSeparator, read) || !ReadExponent(number, i, read) || i != number.size())
+        ThrowNotAFloat(text);
+    return ConvertedValue<TFloat>(read, text);
 }
 
 }  // namespace
