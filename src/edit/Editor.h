@@ -108,12 +108,6 @@ public:
     // written. Gives how many were written, the first ones of the sorted
     // `values`; stops at the first failure, reported.
     std::size_t WriteFields(TVehicleWrite& write, int index, std::vector<TFieldValue>& values);
-    // In-place writes at recordOffset + fieldOffset, inside the spans that
-    // `write` read; report their own failures. A write that fails puts the
-    // earlier bytes back, so the file holds either all of the new bytes or
-    // none of them.
-    bool WriteFloat(TVehicleWrite& write, std::int32_t recordOffset, std::int32_t fieldOffset, float value);
-    bool WriteByte(TVehicleWrite& write, std::int32_t recordOffset, std::int32_t fieldOffset, std::uint8_t value);
     // Checks that the file still has the size it was loaded with, and the
     // length field and name of each record written, and closes it. False
     // (reported) when another program changed them while it was written or
@@ -137,6 +131,12 @@ public:
     bool CopyCommand(int source, int destination);
 
 private:
+    // In-place writes at recordOffset + fieldOffset, inside the spans that
+    // `write` read; report their own failures. A write that fails puts the
+    // earlier bytes back, so the file holds either all of the new bytes or
+    // none of them.
+    bool WriteFloat(TVehicleWrite& write, std::int32_t recordOffset, std::int32_t fieldOffset, float value);
+    bool WriteByte(TVehicleWrite& write, std::int32_t recordOffset, std::int32_t fieldOffset, std::uint8_t value);
     bool WriteBytes(TVehicleWrite& write, std::int64_t position, const void* data, std::size_t size);
     // Copies the file to BackupName. A ".bak" file opened directly is its own
     // backup name and is not copied; a backup name that leads to the file

@@ -80,7 +80,6 @@ void TEditorForm::OpenMenuClick() {
         const std::optional<std::string> path = View.AskFileName();
         if (!path) return;
         Car = -1;
-        View.SetCarList({});
         Model.OpenFile(*path);
         ShowLoadedRecords();
     });
@@ -140,10 +139,6 @@ void TEditorForm::ShowLoadedRecords() {
 }
 
 void TEditorForm::ShowRecord(int index) { SetFormContents(Model.FormShowing(index)); }
-
-bool TEditorForm::FormChangesRecord() const {
-    return Model.IsValidIndex(Car) && Model.FormChangesRecord(Car, FormContents());
-}
 
 void TEditorForm::EnableEditing() { View.EnableEditing(true); }
 

@@ -66,8 +66,6 @@ public:
 
     // Operations.
     void ShowRecord(int index);
-    // Whether the view's fields differ from the current car's record.
-    bool FormChangesRecord() const;
     void EnableEditing();
     // Disables editing and clears the fields: the state of no records.
     void DisableEditing();

@@ -375,26 +375,4 @@ bool WriteOutputFile(TFileSystem& files, const std::string& target, std::string_
                                    [&](TFile& output) { return output.Write(data.data(), data.size()); });
 }
 
-std::optional<std::string> ReadWholeFile(TFileSystem& files, const std::string& path, std::size_t limit) {
-    auto file = files.Open(path, TOpenMode::ReadStream);
-    if (!file)
-        return std::nullopt;
-    std::string text;
-    std::vector<char> buffer(kCopyChunk);
-    for (;;) {
-        const std::size_t room = limit - std::min(limit, text.size()) + 1;
-        const std::int64_t count = file->ReadUpTo(buffer.data(), std::min(buffer.size(), room));
-        if (count < 0) {
-            file->Close();
-            return std::nullopt;
-        }
-        text.append(buffer.data(), static_cast<std::size_t>(count));
-        if (count == 0 || text.size() > limit)
-            break;
-    }
-    if (!file->Close())
-        return std::nullopt;
-    return text;
-}
-
 }  // namespace ombrelux

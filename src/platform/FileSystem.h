@@ -131,10 +131,4 @@ bool ReplaceThroughTemporary(TFileSystem& files, const std::string& target,
                              std::optional<std::uint32_t> permissions,
                              const std::function<bool(TFile& temporary)>& fill);
 
-// Reads the file at `path` (any kind but a folder: a pipe is read to its
-// end), but at most `limit` + 1 bytes, so that a longer text tells the caller
-// that the file holds more than `limit`. Nothing on failure, with the reason
-// in LastError.
-std::optional<std::string> ReadWholeFile(TFileSystem& files, const std::string& path, std::size_t limit);
-
 }  // namespace ombrelux

@@ -62,6 +62,11 @@ protected:
         Builder.Save(Path);
     }
 
+    // Whether a save would write anything: the view's fields against the car shown.
+    bool FormChangesRecord() const {
+        return Form->Editor().FormChangesRecord(Form->CurrentCar(), Form->FormContents());
+    }
+
     void Open(const std::string& path) {
         View.FileAnswers.push_back(path);
         Form->OpenMenuClick();
@@ -229,7 +234,7 @@ TEST_F(EditorFormTest, SaveWritesTheTypedValueOfTheCarShown) {
     EXPECT_EQ(FileBytes(), expected);
     EXPECT_EQ(ReadFileBytes(BackupPath), before);
     EXPECT_EQ(View.Texts[Weight], "1300");
-    EXPECT_FALSE(Form->FormChangesRecord());
+    EXPECT_FALSE(FormChangesRecord());
 }
 
 // A text that is no number ends the save at its row: the rows before it are
@@ -272,7 +277,7 @@ TEST_F(EditorFormTest, AFailedBackupAnsweredYesWritesNothing) {
     EXPECT_EQ(View.Shown, (std::vector<std::string>{Question(), BackupFailedMessage(BackupPath)}));
     EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(View.Texts[Weight], "1300");
-    EXPECT_TRUE(Form->FormChangesRecord());
+    EXPECT_TRUE(FormChangesRecord());
 }
 
 // The dialog offers the car list; the same car is refused and the dialog
@@ -358,7 +363,7 @@ TEST_F(EditorFormTest, TheLocaleDecimalComma) {
     Builder.SetFloat(0, 136, 3.7f).Save(Path);
     Open(Path);
     EXPECT_EQ(View.Texts[3], "3,7");  // Wheelbase
-    EXPECT_FALSE(Form->FormChangesRecord());
+    EXPECT_FALSE(FormChangesRecord());
 
     View.TypeInto(3, U"3,8");
     EXPECT_EQ(View.Texts[3], "3,8");

@@ -24,6 +24,7 @@ namespace ombrelux {
 namespace {
 
 using test::ReadText;
+using test::ReadThroughStream;
 using test::TFaultyFileSystem;
 using test::TTempDir;
 
@@ -443,15 +444,14 @@ TEST_F(WriteOutputFileTest, WritesIntoItsOwnDescriptorsWhereTheyStand) {
 
 #endif
 
-TEST(ReadWholeFile, ReadsFilesAndPipesUpToTheLimit) {
+TEST(ReadStream, ReadsFilesAndPipesToTheirEnd) {
     TTempDir dir;
     const std::string path = dir.File("tune.json");
     WriteWholeFile(path, "0123456789");
-    EXPECT_EQ(ReadWholeFile(SystemFileSystem(), path, 10), "0123456789");
-    EXPECT_EQ(ReadWholeFile(SystemFileSystem(), path, 4), "01234") << "one byte past the limit tells it was passed";
-    EXPECT_EQ(ReadWholeFile(SystemFileSystem(), dir.File("none.json"), 10), std::nullopt);
+    EXPECT_EQ(ReadThroughStream(SystemFileSystem(), path), "0123456789");
+    EXPECT_EQ(ReadThroughStream(SystemFileSystem(), dir.File("none.json")), std::nullopt);
     EXPECT_EQ(SystemFileSystem().LastError(), "No such file or directory");
-    EXPECT_EQ(ReadWholeFile(SystemFileSystem(), dir.Path(), 10), std::nullopt);
+    EXPECT_EQ(ReadThroughStream(SystemFileSystem(), dir.Path()), std::nullopt);
     EXPECT_EQ(SystemFileSystem().LastError(), "Is a directory");
 
 #ifndef _WIN32
@@ -459,7 +459,7 @@ TEST(ReadWholeFile, ReadsFilesAndPipesUpToTheLimit) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string sent = PatternBytes(200 * 1024, 3);
     std::thread writer([&] { WriteWholeFile(fifo, sent); });
-    EXPECT_EQ(ReadWholeFile(SystemFileSystem(), fifo, sent.size()), sent);
+    EXPECT_EQ(ReadThroughStream(SystemFileSystem(), fifo), sent);
     writer.join();
 #endif
 }

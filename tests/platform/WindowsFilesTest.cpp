@@ -21,6 +21,7 @@
 #include "platform/WideText.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
+#include "support/TestFiles.h"
 #include "support/VehicleFileBuilder.h"
 
 namespace ombrelux {
@@ -28,6 +29,7 @@ namespace {
 
 using test::FsPath;
 using test::ReadFileBytes;
+using test::ReadThroughStream;
 using test::WriteFileBytes;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -203,7 +205,7 @@ TEST(WindowsFileSystemTest, NamesTellTheirKindAndReasons) {
     EXPECT_EQ(files.LastError(), "Is a directory");
     EXPECT_EQ(files.Open(czech, TOpenMode::CreateNew), nullptr);
     EXPECT_EQ(files.LastError(), "File exists");
-    EXPECT_EQ(ReadWholeFile(files, czech, 10), std::string("\x01\x02\x03"));
+    EXPECT_EQ(ReadThroughStream(files, czech), std::string("\x01\x02\x03"));
 
     // A device is written into, never replaced.
     EXPECT_TRUE(WriteOutputFile(files, "NUL", "discarded"));

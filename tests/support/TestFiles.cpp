@@ -26,6 +26,18 @@ std::string ReadText(const std::string& path) {
     return {bytes.begin(), bytes.end()};
 }
 
+std::optional<std::string> ReadThroughStream(TFileSystem& files, const std::string& path) {
+    auto file = files.Open(path, TOpenMode::ReadStream);
+    if (!file) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    std::int64_t count = 0;
+    while ((count = file->ReadUpTo(buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(count));
+    const bool closed = file->Close();
+    if (count < 0 || !closed) return std::nullopt;
+    return text;
+}
+
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

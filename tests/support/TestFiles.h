@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/FileSystem.h"
 
 namespace ombrelux::test {
 
@@ -15,6 +18,11 @@ std::filesystem::path FsPath(const std::string& utf8);
 // throws std::runtime_error when it cannot be opened.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 std::string ReadText(const std::string& path);
+// What the file layer reads of `path` opened as a stream (a file, or a pipe
+// until its writer closes it), as the tune and the standard input are read;
+// nothing when it cannot be opened, read or closed, with the reason in the
+// LastError of `files`.
+std::optional<std::string> ReadThroughStream(TFileSystem& files, const std::string& path);
 
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> LittleEndianFloat(float value);

@@ -64,6 +64,10 @@ class MainTest : public QObject {
     const TEditor& Editor() const { return Windows->Presenter.Editor(); }
     TFormContents Shown(int index) const { return Editor().FormShowing(index); }
     TFormContents FormContents() const { return Windows->Presenter.FormContents(); }
+    // Whether a save would write anything: the fields against the car shown.
+    bool FormChangesRecord() const {
+        return Editor().FormChangesRecord(Windows->Presenter.CurrentCar(), FormContents());
+    }
 
     // Every control that only a loaded file enables.
     std::vector<QWidget*> EditingControls() const {
@@ -563,7 +567,7 @@ private slots:
         else
             QVERIFY(!std::filesystem::exists(backupPath));
         QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("1300"));
-        QVERIFY(!Windows->Presenter.FormChangesRecord());
+        QVERIFY(!FormChangesRecord());
     }
 
     void SaveWithNothingChangedWritesNothing() {
@@ -947,7 +951,7 @@ private slots:
         QCOMPARE(Edit("EditWheelbase")->text(), QStringLiteral("3,7"));
         QCOMPARE(Edit("EditTurnRadius")->text(), QStringLiteral("6,5"));
         QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("1234"));
-        QVERIFY(!Windows->Presenter.FormChangesRecord());
+        QVERIFY(!FormChangesRecord());
 
         TypeInto(Edit("EditWheelbase"), "3,8");
         QCOMPARE(Edit("EditWheelbase")->text(), QStringLiteral("3,8"));
