@@ -34,6 +34,11 @@ Bytes WholeFile(const std::string& path) {
 
 constexpr std::size_t LargeTrailer = std::size_t{64} << 20;
 constexpr int Kills = 30;
+// Kills that must land in the middle of a copy, after its temporary file was
+// made and before it was renamed; more runs are made, up to MaxKills in all,
+// while fewer did.
+constexpr int MinimumMidCopyKills = 10;
+constexpr int MaxKills = 120;
 
 TEST(BackupCrashTest, KilledBackupLeavesTheEarlierOrTheCompleteOne) {
     TTempDir dir;
@@ -68,9 +73,15 @@ TEST(BackupCrashTest, KilledBackupLeavesTheEarlierOrTheCompleteOne) {
         ASSERT_EQ(WholeFile(backup), file);
     }
 
-    int earlierFound = 0, completeFound = 0, strays = 0;
-    const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(copyTime * 11 / 10).count();
-    for (int run = 0; run < Kills; ++run) {
+    int earlierFound = 0, completeFound = 0, strays = 0, runs = 0;
+    // The kills fall at random within a window that starts as long as the
+    // measured copy. A loaded machine copies faster or slower from one run to
+    // the next: a kill that finds the copy complete shortens the window, one
+    // in the middle lengthens it a little, so that most kills land in the copy
+    // and some after it.
+    double window = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(copyTime).count());
+    for (int run = 0; run < MaxKills && (run < Kills || strays < MinimumMidCopyKills); ++run) {
+        ++runs;
         SCOPED_TRACE("run " + std::to_string(run));
         // Every third run has no earlier backup: the first backup of a file.
         const bool hadEarlier = run % 3 != 0;
@@ -83,13 +94,15 @@ TEST(BackupCrashTest, KilledBackupLeavesTheEarlierOrTheCompleteOne) {
         // The question comes right before the copy starts.
         ASSERT_TRUE(child.WaitForLine("question: "));
         std::this_thread::sleep_for(std::chrono::microseconds(
-            std::uniform_int_distribution<long long>(0, static_cast<long long>(longest))(random)));
+            std::uniform_int_distribution<long long>(0, static_cast<long long>(window))(random)));
         child.Kill();
+        bool complete = false;
 
         if (std::filesystem::exists(backup)) {
             const Bytes found = WholeFile(backup);
             if (found == file) {
                 ++completeFound;
+                complete = true;
             } else {
                 ASSERT_TRUE(hadEarlier) << "a backup appeared that is not the complete copy (" << found.size()
                                         << " bytes)";
@@ -109,12 +122,15 @@ TEST(BackupCrashTest, KilledBackupLeavesTheEarlierOrTheCompleteOne) {
             ++strays;
             std::filesystem::remove(entry.path());
         }
+        window *= complete ? 0.8 : 1.05;
     }
     EXPECT_EQ(WholeFile(path), file) << "the vehicle file itself is only read";
     std::printf("kills: %d, earlier backup found %d times, complete copy %d times, %d temporary copies left; "
-                "a whole copy takes %lld ms\n",
-                Kills, earlierFound, completeFound, strays,
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(copyTime).count()));
+                "a whole copy takes %lld ms, the last kills fell within %.0f ms\n",
+                runs, earlierFound, completeFound, strays,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(copyTime).count()),
+                window / 1000);
+    EXPECT_GE(strays, MinimumMidCopyKills) << "too few kills landed in the middle of a copy to tell anything";
 }
 
 }  // namespace

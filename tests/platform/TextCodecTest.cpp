@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <cstring>
+
+#include <iconv.h>
+#endif
 
 namespace ombrelux {
 namespace {
@@ -27,6 +37,40 @@ TEST(Windows1250ToUtf8, DecodesTheUpperHalf) {
         EXPECT_EQ(Windows1250ToUtf8(std::string(1, static_cast<char>(c.Byte))), c.Utf8) << int(c.Byte);
     }
 }
+
+#ifndef _WIN32
+// Every byte of the upper half decodes as glibc's iconv decodes Windows-1250,
+// but for the five bytes that the code page leaves unassigned and iconv
+// refuses: each decodes to the C1 control of its own number.
+TEST(Windows1250ToUtf8, DecodesTheUpperHalfAsIconvDoes) {
+    const std::pair<unsigned char, const char*> unassigned[] = {
+        {0x81, "\xC2\x81"}, {0x83, "\xC2\x83"}, {0x88, "\xC2\x88"}, {0x90, "\xC2\x90"}, {0x98, "\xC2\x98"},
+    };
+    const iconv_t codec = iconv_open("UTF-8", "WINDOWS-1250");
+    ASSERT_NE(codec, reinterpret_cast<iconv_t>(-1)) << std::strerror(errno);
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        char in[1] = {static_cast<char>(byte)};
+        char out[8] = {};
+        char* from = in;
+        char* to = out;
+        std::size_t inLeft = sizeof in;
+        std::size_t outLeft = sizeof out;
+        const bool converted = iconv(codec, &from, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1);
+        iconv(codec, nullptr, nullptr, nullptr, nullptr);
+        const std::string decoded = Windows1250ToUtf8(std::string(in, sizeof in));
+        const auto* const left = std::find_if(std::begin(unassigned), std::end(unassigned),
+                                              [byte](const auto& entry) { return entry.first == byte; });
+        if (left != std::end(unassigned)) {
+            EXPECT_FALSE(converted) << "iconv decodes " << byte;
+            EXPECT_EQ(decoded, left->second) << byte;
+        } else {
+            ASSERT_TRUE(converted) << byte << ": " << std::strerror(errno);
+            EXPECT_EQ(decoded, std::string(out, to)) << byte;
+        }
+    }
+    iconv_close(codec);
+}
+#endif
 
 TEST(Windows1250ToUtf8, DecodesACzechName) {
     // "Škoda Řeřicha" in Windows-1250.

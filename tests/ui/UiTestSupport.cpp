@@ -38,7 +38,8 @@ std::optional<QString> TTestMainForm::ExecuteOpenDialog() {
 std::unique_ptr<TEditorWindows> CreateTestForms() {
     auto windows = std::make_unique<TEditorWindows>(std::make_unique<TTestMainForm>());
     windows->MainForm->show();
-    if (!QTest::qWaitForWindowExposed(windows->MainForm.get())) qWarning("the main window was not exposed");
+    if (!QTest::qWaitForWindowExposed(windows->MainForm.get()))
+        QTest::qFail("the main window was not exposed", __FILE__, __LINE__);
     return windows;
 }
 

@@ -41,7 +41,8 @@ protected:
 };
 
 // Creates the windows and the presenter as start-up does, with a
-// TTestMainForm, and shows the main window.
+// TTestMainForm, and shows the main window; the test fails when the window
+// is not shown.
 std::unique_ptr<TEditorWindows> CreateTestForms();
 TTestMainForm* TestMainForm(const TEditorWindows& windows);
 
