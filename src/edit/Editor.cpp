@@ -44,6 +44,7 @@ bool TEditor::OpenFile(const std::string& path) {
 
 bool TEditor::LoadFile(const std::string& path) {
     Loaded = TRecordSet{};
+    Dialogs.RecordsDropped();
     TLoadResult result = LoadVehicleFile(Files, path);
     if (!result.Loaded) {
         if (result.Reason.empty())

@@ -24,6 +24,10 @@ public:
     }
     // A Yes/No question; true for Yes.
     virtual bool AskYesNo(const std::string& question) = 0;
+    // The records loaded before are gone: what showed them shows none from
+    // now on. A load drops them before it reads the file, so that a failed
+    // load never shows them behind its message.
+    virtual void RecordsDropped() {}
 };
 
 }  // namespace ombrelux

@@ -79,7 +79,6 @@ void TEditorForm::OpenMenuClick() {
     Handled([this] {
         const std::optional<std::string> path = View.AskFileName();
         if (!path) return;
-        Car = -1;
         Model.OpenFile(*path);
         ShowLoadedRecords();
     });
@@ -126,16 +125,13 @@ bool TEditorForm::CopyChoiceAccepted(const TCopyChoice& choice) {
 bool TEditorForm::EditKeyPress(char32_t key) const { return ValueKeyAccepted(key, Model.DecimalSeparator); }
 
 void TEditorForm::ShowLoadedRecords() {
+    // Without records the load's RecordsDropped left nothing on show.
+    if (Model.RecordCount() == 0) return;
     View.SetCarList(Model.ListTexts());
-    if (Model.RecordCount() > 0) {
-        EnableEditing();
-        Car = 0;
-        View.SelectCar(0);
-        ShowRecord(0);
-    } else {
-        Car = -1;
-        DisableEditing();
-    }
+    EnableEditing();
+    Car = 0;
+    View.SelectCar(0);
+    ShowRecord(0);
 }
 
 void TEditorForm::ShowRecord(int index) { SetFormContents(Model.FormShowing(index)); }
@@ -168,5 +164,11 @@ void TEditorForm::SetFormContents(const TFormContents& contents) {
 void TEditorForm::ShowMessage(TMessageKind, const std::string& text) { View.ShowMessage(text); }
 
 bool TEditorForm::AskYesNo(const std::string& question) { return View.AskYesNo(question); }
+
+void TEditorForm::RecordsDropped() {
+    Car = -1;
+    View.SetCarList({});
+    DisableEditing();
+}
 
 }  // namespace ombrelux

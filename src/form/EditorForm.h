@@ -81,10 +81,12 @@ public:
     // TUserDialogs: messages of either kind are plain messages.
     void ShowMessage(TMessageKind kind, const std::string& text) override;
     bool AskYesNo(const std::string& question) override;
+    // The car list emptied, editing disabled and the fields cleared.
+    void RecordsDropped() override;
 
 private:
-    // Fills the car list from the records and shows the first car, or
-    // disables editing when no records are held.
+    // Fills the car list from the records and shows the first car; without
+    // records, what RecordsDropped left stays.
     void ShowLoadedRecords();
     template <typename Handler>
     void Handled(Handler handler);

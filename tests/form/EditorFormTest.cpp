@@ -152,7 +152,8 @@ TEST_F(EditorFormTest, CancelledOpenChangesNothing) {
 }
 
 // A file that gives no records leaves nothing to edit, after a loaded one
-// too; the refusal is the loader's message, and a good file opens again.
+// too; the refusal is the loader's message, shown with no car behind it,
+// and a good file opens again.
 TEST_F(EditorFormTest, OpenWithoutRecordsLeavesNothingToEdit) {
     const std::string missing = Dir.File("missing.bin");
     const std::string empty = Dir.File("empty.bin");
@@ -171,8 +172,11 @@ TEST_F(EditorFormTest, OpenWithoutRecordsLeavesNothingToEdit) {
         SCOPED_TRACE(c.Path);
         Open(Path);
         View.Shown.clear();
+        View.CarsBehindShown.clear();
         Open(c.Path);
         EXPECT_EQ(View.Shown, c.Shown);
+        // The refusal never shows the cars of the file loaded before.
+        EXPECT_EQ(View.CarsBehindShown, std::vector<std::size_t>(c.Shown.size(), 0));
         ExpectNothingToEdit();
         EXPECT_EQ(Form->Editor().FileName, c.Path);
 

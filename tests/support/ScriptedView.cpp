@@ -83,12 +83,19 @@ std::optional<TCopyChoice> TScriptedView::AskCopyCars(const std::vector<std::str
     return std::nullopt;
 }
 
-void TScriptedView::ShowMessage(const std::string& text) { Shown.push_back(text); }
+void TScriptedView::ShowMessage(const std::string& text) {
+    Shown.push_back(text);
+    CarsBehindShown.push_back(CarList.size());
+}
 
-void TScriptedView::ShowError(const std::string& text) { Shown.push_back("! " + text); }
+void TScriptedView::ShowError(const std::string& text) {
+    Shown.push_back("! " + text);
+    CarsBehindShown.push_back(CarList.size());
+}
 
 bool TScriptedView::AskYesNo(const std::string& question) {
     Shown.push_back("? " + question);
+    CarsBehindShown.push_back(CarList.size());
     if (Answers.empty()) return false;
     const bool answer = Answers.front();
     Answers.pop_front();

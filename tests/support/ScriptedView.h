@@ -30,6 +30,8 @@ public:
     bool Closed = false;
     // Messages as they are, questions prefixed with "? ", errors with "! ".
     std::vector<std::string> Shown;
+    // How many cars the list showed behind each of them.
+    std::vector<std::size_t> CarsBehindShown;
 
     // The script. An empty list answers Cancel, No, Cancel.
     std::deque<std::optional<std::string>> FileAnswers;  // nothing stands for Cancel
