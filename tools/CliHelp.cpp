@@ -50,9 +50,9 @@ TCliHelpEntry ParseEntry(const std::string& line) {
     names >> token;
     entry.Names = Split(token, ',');
     while (names >> token) {
-        if (token == "REQUIRED")
-            entry.Required = true;
-        else if (token == "...")
+        // The mark of an argument that must be given; completion needs none.
+        if (token == "REQUIRED") continue;
+        if (token == "...")
             entry.Repeated = true;
         else if (entry.ValueName.empty())
             entry.ValueName = token;
@@ -112,8 +112,6 @@ TCliHelp ParseCliHelp(const std::string& text) {
             entries->push_back(std::move(entry));
         }
     }
-    for (; i < lines.size(); ++i) help.Footer.push_back(lines[i]);
-    while (!help.Footer.empty() && Trim(help.Footer.back()).empty()) help.Footer.pop_back();
     return help;
 }
 

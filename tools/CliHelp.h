@@ -13,7 +13,6 @@ namespace ombrelux {
 struct TCliHelpEntry {
     std::vector<std::string> Names;  // "-o", "--output"; a positional's or a command's one name
     std::string ValueName;           // "OUT", "FIELD=TEXT"; empty for a flag or a command
-    bool Required = false;
     bool Repeated = false;  // takes any number of values ("...")
     std::string Description;
 };
@@ -24,7 +23,6 @@ struct TCliHelp {
     std::vector<TCliHelpEntry> Positionals;
     std::vector<TCliHelpEntry> Options;
     std::vector<TCliHelpEntry> Commands;
-    std::vector<std::string> Footer;  // the lines after the lists
 };
 
 // Parses a --help text in the layout of CLI11's formatter. Throws
