@@ -44,10 +44,6 @@ rm -rf "$WINEPREFIX"
 
 . tests/win/WineDisplay.sh
 start_display
-# One Wine server for the whole test run (start_display's exit trap ends it):
-# a server that ends between two tests while the next one connects gives
-# "wine client error: Connection reset by peer".
-"$wineserver" -p
 ctest --preset windows-mingw -j2
 
 # The editor: one file with its runtime linked in, which loads nothing but
