@@ -34,13 +34,7 @@ TAboutForm::TAboutForm(HWND owner) {
 }
 
 void TAboutForm::Show() {
-    if (!Shown) {
-        HWND owner = GetWindow(Handle, GW_OWNER);
-        RECT over{};
-        if (owner != nullptr) GetWindowRect(owner, &over);
-        CentreOn(over);
-        Shown = true;
-    }
+    CentreOnOwnerOnce();
     ShowWindow(Handle, SW_SHOW);
     SetForegroundWindow(Handle);
     BringWindowToTop(Handle);

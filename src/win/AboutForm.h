@@ -24,9 +24,6 @@ public:
 
 protected:
     std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    bool Shown = false;
 };
 
 }  // namespace ombrelux

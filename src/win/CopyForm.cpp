@@ -49,13 +49,7 @@ std::optional<TCopyChoice> TCopyForm::Ask(const std::vector<std::string>& cars, 
             SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(car).c_str()));
         SendMessageW(list, CB_SETCURSEL, 0, 0);
     }
-    if (!Shown) {
-        HWND owner = GetWindow(Handle, GW_OWNER);
-        RECT over{};
-        if (owner != nullptr) GetWindowRect(owner, &over);
-        CentreOn(over);
-        Shown = true;
-    }
+    CentreOnOwnerOnce();
     Check = &check;
     Choice.reset();
     ShowModal(FromBox);

@@ -41,7 +41,6 @@ private:
 
     const TCopyChoiceCheck* Check = nullptr;
     std::optional<TCopyChoice> Choice;
-    bool Shown = false;
 };
 
 }  // namespace ombrelux

@@ -215,6 +215,15 @@ void TDialogWindow::CentreOn(const RECT& area) {
     SetWindowPos(Handle, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void TDialogWindow::CentreOnOwnerOnce() {
+    if (PlacedOverOwner) return;
+    HWND owner = GetWindow(Handle, GW_OWNER);
+    RECT over{};
+    if (owner != nullptr) GetWindowRect(owner, &over);
+    CentreOn(over);
+    PlacedOverOwner = true;
+}
+
 void TDialogWindow::ApplyDpi(int dpi) {
     CurrentDpi = dpi;
     Font.Create(dpi);

@@ -54,6 +54,9 @@ protected:
     // Puts the window, its frame included, centred on `area` (screen
     // pixels), its left and top edge kept on the screen.
     void CentreOn(const RECT& area);
+    // Centres the window over its owner at its first showing; later
+    // showings find it where the user left it.
+    void CentreOnOwnerOnce();
     // The work area of the monitor that holds `window` (the primary one
     // without a window).
     static RECT WorkArea(HWND window);
@@ -79,6 +82,7 @@ private:
     int ClientWidth = 0;
     int ClientHeight = 0;
     int CurrentDpi = 96;
+    bool PlacedOverOwner = false;
     bool ModalDone = false;
     bool InModal = false;
 };
