@@ -62,8 +62,8 @@ std::string ErrorMessage(const std::exception_ptr& error) {
 TEditorForm::TEditorForm(TEditorView& view, char decimalSeparator, TFileSystem& files)
     : View(view), Model(*this, files) {
     Model.DecimalSeparator = decimalSeparator;
-    View.SetCarList({});
-    DisableEditing();
+    // The window starts as after a load that found no records.
+    RecordsDropped();
 }
 
 template <typename Handler>
