@@ -40,6 +40,12 @@ std::vector<TMainControl> MainTabOrder() {
     return order;
 }
 
+char EditorDecimalSeparator(const std::string& localeSeparator) {
+    if (localeSeparator.size() == 1 && static_cast<unsigned char>(localeSeparator.front()) < 0x80)
+        return localeSeparator.front();
+    return '.';
+}
+
 std::string ErrorDisplayText(const std::string& message) {
     // The last byte of a character of several bytes is above 0x7F, as is
     // the character's code.
@@ -62,8 +68,6 @@ std::string ErrorMessage(const std::exception_ptr& error) {
 TEditorForm::TEditorForm(TEditorView& view, char decimalSeparator, TFileSystem& files)
     : View(view), Model(*this, files) {
     Model.DecimalSeparator = decimalSeparator;
-    // The window starts as after a load that found no records.
-    RecordsDropped();
 }
 
 template <typename Handler>
@@ -71,14 +75,15 @@ void TEditorForm::Handled(Handler handler) {
     try {
         handler();
     } catch (...) {
-        View.ShowError(ErrorDisplayText(ErrorMessage(std::current_exception())));
+        View.ShowError(MessageOwner, ErrorDisplayText(ErrorMessage(std::current_exception())));
     }
 }
 
 void TEditorForm::OpenMenuClick() {
     Handled([this] {
-        const std::optional<std::string> path = View.AskFileName();
+        const std::optional<std::string> path = View.AskFileName(OfferedFile);
         if (!path) return;
+        OfferedFile = *path;
         Model.OpenFile(*path);
         ShowLoadedRecords();
     });
@@ -109,7 +114,19 @@ void TEditorForm::SaveButtonClick() {
 void TEditorForm::CopyButtonClick() {
     Handled([this] {
         const TCopyChoiceCheck check = [this](const TCopyChoice& choice) { return CopyChoiceAccepted(choice); };
-        const std::optional<TCopyChoice> choice = View.AskCopyCars(Model.ListTexts(), check);
+        const std::vector<std::string> cars = Model.ListTexts();
+        // Each showing starts on the first car on both sides.
+        const TCopyChoice start = cars.empty() ? TCopyChoice{} : TCopyChoice{0, 0};
+        std::optional<TCopyChoice> choice;
+        {
+            // The dialog's messages are its own while it is open.
+            struct TDialogOpen {
+                TFormWindow& Owner;
+                explicit TDialogOpen(TFormWindow& owner) : Owner(owner) { Owner = TFormWindow::Copy; }
+                ~TDialogOpen() { Owner = TFormWindow::Main; }
+            } open(MessageOwner);
+            choice = View.AskCopyCars(cars, start, check);
+        }
         if (!choice || !Model.IsValidIndex(choice->Source) || !Model.IsValidIndex(choice->Destination)) return;
         Model.CopyCommand(choice->Source, choice->Destination);
         ShowLoadedRecords();
@@ -129,9 +146,11 @@ void TEditorForm::ShowLoadedRecords() {
     if (Model.RecordCount() == 0) return;
     View.SetCarList(Model.ListTexts());
     EnableEditing();
+    RecordsShown = true;
     Car = 0;
     View.SelectCar(0);
     ShowRecord(0);
+    View.FocusControl({TControlKind::CarList});
 }
 
 void TEditorForm::ShowRecord(int index) { SetFormContents(Model.FormShowing(index)); }
@@ -161,12 +180,15 @@ void TEditorForm::SetFormContents(const TFormContents& contents) {
     View.SetChecked(FWDField, contents.FWDChecked);
 }
 
-void TEditorForm::ShowMessage(TMessageKind, const std::string& text) { View.ShowMessage(text); }
+void TEditorForm::ShowMessage(TMessageKind, const std::string& text) { View.ShowMessage(MessageOwner, text); }
 
-bool TEditorForm::AskYesNo(const std::string& question) { return View.AskYesNo(question); }
+bool TEditorForm::AskYesNo(const std::string& question) { return View.AskYesNo(MessageOwner, question); }
 
 void TEditorForm::RecordsDropped() {
     Car = -1;
+    // A view without records shows nothing that needs taking down.
+    if (!RecordsShown) return;
+    RecordsShown = false;
     View.SetCarList({});
     DisableEditing();
 }

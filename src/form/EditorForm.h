@@ -25,8 +25,13 @@ bool ValueKeyAccepted(char32_t key, char decimalSeparator);
 int FieldMaxLength(int field, const std::string& text);
 
 // The main window's focus order: the car list, Save, Copy, then the check
-// boxes and edits in the order of their layout rows' tab orders.
+// boxes and edits in the order of their layout rows' tab orders. A face makes
+// its controls in this order.
 std::vector<TMainControl> MainTabOrder();
+
+// The decimal separator the editor's number texts use, from that of the
+// user's locale (UTF-8): a single ASCII character, else the full stop.
+char EditorDecimalSeparator(const std::string& localeSeparator);
 
 // The text of the error display: `message` with a full stop appended when it
 // is not empty and its last character's code is above that of the full stop
@@ -44,8 +49,7 @@ std::string ErrorMessage(const std::exception_ptr& error);
 // conversion error of a save included, and returns.
 class TEditorForm : public TUserDialogs {
 public:
-    // Puts the view into the state of no file: an empty car list, cleared
-    // fields, editing disabled.
+    // Over a view in the state of no file.
     TEditorForm(TEditorView& view, char decimalSeparator, TFileSystem& files = SystemFileSystem());
     TEditorForm(const TEditorForm&) = delete;
     TEditorForm& operator=(const TEditorForm&) = delete;
@@ -59,7 +63,7 @@ public:
     void SaveButtonClick();
     void CopyButtonClick();
     // The copy dialog's confirmation: the same car on both sides (two empty
-    // lists included) is refused with a message.
+    // lists included) is refused with a message owned by the dialog.
     bool CopyChoiceAccepted(const TCopyChoice& choice);
     // A character typed into a value edit: true when it is taken.
     bool EditKeyPress(char32_t key) const;
@@ -77,6 +81,10 @@ public:
     // The car shown, a position in the car list; -1 when no records are held.
     int CurrentCar() const { return Car; }
     char DecimalSeparator() const { return Model.DecimalSeparator; }
+    // The window that owns the messages shown now.
+    TFormWindow InputWindow() const { return MessageOwner; }
+    // The name the open dialog offers: the one last chosen in it.
+    const std::string& OfferedFileName() const { return OfferedFile; }
 
     // TUserDialogs: messages of either kind are plain messages.
     void ShowMessage(TMessageKind kind, const std::string& text) override;
@@ -85,8 +93,8 @@ public:
     void RecordsDropped() override;
 
 private:
-    // Fills the car list from the records and shows the first car; without
-    // records, what RecordsDropped left stays.
+    // Fills the car list from the records, shows the first car and gives
+    // the car list the focus; without records, what RecordsDropped left stays.
     void ShowLoadedRecords();
     template <typename Handler>
     void Handled(Handler handler);
@@ -94,6 +102,10 @@ private:
     TEditorView& View;
     TEditor Model;
     int Car = -1;
+    // Whether the view shows records; it starts without.
+    bool RecordsShown = false;
+    TFormWindow MessageOwner = TFormWindow::Main;
+    std::string OfferedFile;
 };
 
 }  // namespace ombrelux

@@ -32,10 +32,20 @@ struct TMainControl {
     friend bool operator==(const TMainControl&, const TMainControl&) = default;
 };
 
+// The window the user is in, which owns the messages shown meanwhile: the
+// main window, or the copy dialog while it is open. A message owned by the
+// copy dialog leaves the main window disabled when it closes.
+enum class TFormWindow { Main, Copy };
+
 // What the editor's presenter (TEditorForm) needs of a window. Each face
 // implements it with its toolkit's controls and dialogs; all texts are UTF-8,
 // and a field is named by its catalogue position: 0 to 23 the value edits in
 // field order, 24 the RWDonoff and 25 the FWDonoff check box.
+//
+// A view starts in the state of no file: the car list empty, the edits empty
+// with the catalogue's length limits, the check boxes clear, and the car list,
+// both buttons, the edits and the check boxes disabled. The presenter sends
+// only what changes that state.
 class TEditorView {
 public:
     virtual ~TEditorView() = default;
@@ -52,23 +62,28 @@ public:
     // The car list, both buttons, the 24 edits and the 2 check boxes; the menu
     // stays enabled.
     virtual void EnableEditing(bool enabled) = 0;
+    // Gives a control of the main window the keyboard focus.
+    virtual void FocusControl(const TMainControl& control) = 0;
 
-    // The open dialog: the chosen file's name as the core's file layer takes
-    // it, or nothing when the user cancelled.
-    virtual std::optional<std::string> AskFileName() = 0;
-    // The copy dialog, modal, over the entries `cars`: both lists start on the
-    // first entry; each confirmation is put to `check` and closes the dialog
-    // only when accepted. The accepted pair, or nothing when it was cancelled.
-    virtual std::optional<TCopyChoice> AskCopyCars(const std::vector<std::string>& cars,
+    // The open dialog, offering `offered` (a name the core's file layer
+    // takes; empty for none): the chosen file's name in the same form, or
+    // nothing when the user cancelled.
+    virtual std::optional<std::string> AskFileName(const std::string& offered) = 0;
+    // The copy dialog, modal, over the entries `cars`, its lists set to
+    // `start`; each confirmation is put to `check` and closes the dialog only
+    // when accepted. The accepted pair, or nothing when it was cancelled.
+    virtual std::optional<TCopyChoice> AskCopyCars(const std::vector<std::string>& cars, const TCopyChoice& start,
                                                    const TCopyChoiceCheck& check) = 0;
 
+    // The messages are modal and owned by `owner`, which takes no input
+    // until they close.
     // A plain message with an OK button, captioned with the application title.
-    virtual void ShowMessage(const std::string& text) = 0;
+    virtual void ShowMessage(TFormWindow owner, const std::string& text) = 0;
     // The application's error display: the stop icon, `text` and an OK
     // button, captioned with the application title.
-    virtual void ShowError(const std::string& text) = 0;
-    // The backup question, captioned "Confirm": true for Yes.
-    virtual bool AskYesNo(const std::string& question) = 0;
+    virtual void ShowError(TFormWindow owner, const std::string& text) = 0;
+    // The backup question (ConfirmFormTexts): true for Yes.
+    virtual bool AskYesNo(TFormWindow owner, const std::string& question) = 0;
     // Shows the modeless about box, or brings it to the front.
     virtual void ShowAbout() = 0;
     // Closes the main window, which ends the program.

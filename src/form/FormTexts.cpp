@@ -1,5 +1,7 @@
 #include "form/FormTexts.h"
 
+#include "data/FieldCaptions.h"
+
 namespace ombrelux {
 
 namespace {
@@ -125,5 +127,16 @@ static_assert(FlagHintRows.size() == FlagFieldCount, "one hint for each drive fl
 const std::array<std::string_view, ValueFieldCount> ValueEditHints = EditHintRows;
 const std::array<std::string_view, ValueFieldCount> ValueLabelHints = LabelHintRows;
 const std::array<std::string_view, FlagFieldCount> FlagHints = FlagHintRows;
+
+TAccessibleText MainControlAccessible(TControlKind kind, int field) {
+    switch (kind) {
+        case TControlKind::CarList: return {MainFormTexts.CarNameBoxName, MainFormTexts.CarNameBoxHint};
+        case TControlKind::SaveButton: return {MainFormTexts.SaveButton, MainFormTexts.SaveButtonHint};
+        case TControlKind::CopyButton: return {MainFormTexts.CopyButton, MainFormTexts.CopyButtonHint};
+        case TControlKind::Field: break;
+    }
+    if (field < ValueFieldCount) return {FieldCaption(field), ValueEditHints[static_cast<std::size_t>(field)]};
+    return {FieldCaption(field), FlagHints[static_cast<std::size_t>(field - ValueFieldCount)]};
+}
 
 }  // namespace ombrelux

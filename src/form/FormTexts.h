@@ -13,19 +13,28 @@
 #include <string_view>
 
 #include "data/FieldCatalogue.h"
+#include "form/EditorView.h"
 
 namespace ombrelux {
 
 // The caption of every message box and of the error display.
 inline constexpr std::string_view ApplicationTitle = "Ombrelux";
-// The caption of the backup question.
-inline constexpr std::string_view ConfirmCaption = "Confirm";
+
+// The backup question: its caption and buttons; "&" marks the access key.
+struct TConfirmFormTexts {
+    std::string_view Caption, YesButton, NoButton;
+};
+
+inline constexpr TConfirmFormTexts ConfirmFormTexts{"Confirm", "&Yes", "&No"};
 
 struct TMainFormTexts {
     std::string_view Caption;
     std::string_view FileMenu, OpenMenu, ExitMenu;
     std::string_view HelpMenu, AboutMenu;
     std::string_view CarNameBoxHint;
+    // What assistive technology names the car list, which has no caption:
+    // Czech as the window, "car".
+    std::string_view CarNameBoxName;
     std::string_view SaveButton, SaveButtonHint;
     std::string_view CopyButton, CopyButtonHint;
 };
@@ -38,6 +47,7 @@ inline constexpr TMainFormTexts MainFormTexts{
     .HelpMenu = "Pomoc",
     .AboutMenu = "Info",
     .CarNameBoxHint = "Click Here to Select A Car Record",
+    .CarNameBoxName = "Auto",
     .SaveButton = "Ulož",
     .SaveButtonHint = "Klikněte zde pro uložení současné nahrávky",
     .CopyButton = "Kopíruj",
@@ -69,9 +79,20 @@ inline constexpr TCopyFormTexts CopyFormTexts{
     .CancelButton = "Zrušit",
 };
 
+// The face a window belongs to: each names its own edition in the about box.
+enum class TEdition { Qt, Windows };
+
 struct TAboutFormTexts {
     std::string_view Caption;
-    std::array<std::string_view, 9> StaticTexts;  // StaticText1 to StaticText9
+    // StaticText1 to StaticText9; StaticText7, which names the edition, is
+    // EditionLine's.
+    std::array<std::string_view, 9> StaticTexts;
+    std::string_view QtEdition, WindowsEdition;
+
+    constexpr std::string_view StaticText(int number, TEdition edition) const {
+        if (number == 7) return edition == TEdition::Qt ? QtEdition : WindowsEdition;
+        return StaticTexts[static_cast<std::size_t>(number - 1)];
+    }
 };
 
 // The credit lines are our own.
@@ -84,11 +105,25 @@ inline constexpr TAboutFormTexts AboutFormTexts{
         "Our testers",
         "Everyone who shares car settings",
         "Version 0.0.0.9 cz",
-        "Qt edition by the Ombrelux authors",
+        "",
         "Czech texts by the translators",
         "Czech edition for every player",
     }},
+    "Qt edition by the Ombrelux authors",
+    "For Windows by the Ombrelux authors",
 };
+
+// What assistive technology says of a control: its name and its description.
+struct TAccessibleText {
+    std::string_view Name, Description;
+
+    friend bool operator==(const TAccessibleText&, const TAccessibleText&) = default;
+};
+
+// A control of the main window: the car list by CarNameBoxName, a button and
+// a field by its caption, each described by its hint (a value edit by the
+// edit's own, English one).
+TAccessibleText MainControlAccessible(TControlKind kind, int field = -1);
 
 // The hints of the value edits and of their labels, in field order, and of
 // the check boxes, in the order of FlagFields.

@@ -19,7 +19,7 @@ TAboutForm::TAboutForm(QWidget* parent)
 
     for (const TAboutTextLayout& text : AboutFormLayout.StaticTexts) {
         const auto index = static_cast<std::size_t>(text.Number - 1);
-        auto* label = new QLabel(Text(AboutFormTexts.StaticTexts[index]), this);
+        auto* label = new QLabel(Text(AboutFormTexts.StaticText(text.Number, TEdition::Qt)), this);
         label->setObjectName(QStringLiteral("StaticText%1").arg(text.Number));
         if (text.Bold) label->setFont(BoldFormFont());
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -33,7 +33,7 @@ TAboutForm::TAboutForm(QWidget* parent)
 
 void TAboutForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    KeepPlaceFromNowOn(this);
+    PlaceDialog(this, Placement);
 }
 
 void TAboutForm::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "form/FormPlacement.h"
+
 class QLabel;
 
 namespace ombrelux {
@@ -24,6 +26,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Centred over the main window the first time, then where it was left.
     void showEvent(QShowEvent* event) override;
+
+private:
+    TDialogPlacement Placement;
 };
 
 }  // namespace ombrelux

@@ -18,8 +18,8 @@ namespace ombrelux {
 
 TApplication* Application = nullptr;
 
-void ShowErrorDisplay(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, Text(ApplicationTitle), text, QMessageBox::Ok, QApplication::activeWindow());
+void ShowErrorDisplay(const QString& text, QWidget* owner) {
+    QMessageBox box(QMessageBox::Critical, Text(ApplicationTitle), text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -57,12 +57,16 @@ QMargins ExpectedFrameOf(const QWidget& window) {
     return {};
 }
 
+TRectPx Px(const QRect& rect) { return {rect.left(), rect.top(), rect.width(), rect.height()}; }
+
 void PlaceCentred(QWidget* window, const QRect& area) {
     const QMargins frame = ExpectedFrameOf(*window);
     const QSize whole = window->size().grownBy(frame);
-    const QPoint corner = area.center() - QPoint(whole.width() / 2, whole.height() / 2);
+    const QScreen* screen = window->screen();
+    const QRect work = screen != nullptr ? screen->availableGeometry() : area;
+    const TRectPx place = CentredPlace({whole.width(), whole.height()}, Px(area), Px(work));
     // A window's geometry is that of its client area, inside the frame.
-    window->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window->size()));
+    window->setGeometry(QRect(QPoint(place.Left + frame.left(), place.Top + frame.top()), window->size()));
 }
 
 // Places its window once more as soon as the window's frame is known: at the
@@ -120,10 +124,19 @@ void TMessageBox::showEvent(QShowEvent* event) {
     }
     QMessageBox::showEvent(event);
     const QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
-    if (const QScreen* screen = owner->screen()) CentreWindowOn(this, screen->geometry());
+    if (const QScreen* screen = owner->screen()) CentreWindowOn(this, screen->availableGeometry());
 }
 
-void KeepPlaceFromNowOn(QWidget* dialog) { dialog->setAttribute(Qt::WA_Moved, true); }
+void PlaceDialog(QWidget* dialog, TDialogPlacement& placement) {
+    // QDialog would centre the dialog itself at every showing.
+    dialog->setAttribute(Qt::WA_Moved, true);
+    const QWidget* owner = dialog->parentWidget();
+    if (owner == nullptr) return;
+    const QRect over = owner->frameGeometry();
+    const QRect work = owner->screen() != nullptr ? owner->screen()->availableGeometry() : over;
+    const QSize size = dialog->frameGeometry().size();
+    if (placement.PlaceForShowing({size.width(), size.height()}, Px(over), Px(work))) CentreWindowOn(dialog, over);
+}
 
 namespace {
 

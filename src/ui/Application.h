@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "form/FormLayout.h"
+#include "form/FormPlacement.h"
 #include "form/FormTexts.h"
 
 namespace ombrelux {
@@ -23,8 +24,9 @@ inline QString Text(std::string_view utf8) {
 inline QRect Place(const TRectPx& rect) { return {rect.Left, rect.Top, rect.Width, rect.Height}; }
 
 // The application error display: a modal box captioned "Ombrelux" with the
-// stop icon, `text` and one OK button.
-void ShowErrorDisplay(const QString& text);
+// stop icon, `text` and one OK button, owned by `owner` (by default the
+// window the user is in).
+void ShowErrorDisplay(const QString& text, QWidget* owner = QApplication::activeWindow());
 // The error display of a caught exception: its message by the full stop rule
 // (ErrorDisplayText).
 void ShowException(const std::exception_ptr& error);
@@ -33,9 +35,10 @@ void ShowException(const std::exception_ptr& error);
 // TMessageBox.
 void ShowPlainMessage(QWidget* parent, const QString& text);
 
-// Places the top-level `window` centred on `area`, its frame included. An X11
-// window manager adds the frame only once the window is mapped: the window is
-// then placed once more, with the frame it got.
+// Places the top-level `window` centred on `area`, its frame included, and
+// inside the work area of its screen (CentredPlace). An X11 window manager
+// adds the frame only once the window is mapped: the window is then placed
+// once more, with the frame it got.
 void CentreWindowOn(QWidget* window, const QRect& area);
 
 // The editor's message boxes: centred on the screen that holds their parent,
@@ -48,10 +51,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// Called from a dialog's showEvent after QDialog's own: the first showing
-// centres the dialog over its parent, every later one keeps the place where
-// it was left (QDialog would centre it again each time).
-void KeepPlaceFromNowOn(QWidget* dialog);
+// Places a dialog about to be shown as `placement` says: over its parent the
+// first time, where it was left afterwards. Called from its showEvent.
+void PlaceDialog(QWidget* dialog, TDialogPlacement& placement);
 
 // The application's id (reverse DNS): the name of its desktop entry, its
 // AppStream id and its icon's name in the icon theme.

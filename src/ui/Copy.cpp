@@ -17,12 +17,13 @@ namespace ombrelux {
 
 namespace {
 
-QLabel* MakeLabel(const QString& caption, const QRect& place, QWidget* buddy, QWidget* parent) {
+QLabel* MakeLabel(const QString& caption, const TRectPx& place, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setFont(BoldFormFont());
     label->setBuddy(buddy);
-    QRect fitted = place;
-    fitted.setWidth(std::max(place.width(), label->sizeHint().width()));
+    buddy->setAccessibleName(caption);
+    QRect fitted = Place(place);
+    fitted.setWidth(CaptionWidth(place, label->sizeHint().width(), CopyCaptionLimit()));
     label->setGeometry(fitted);
     return label;
 }
@@ -55,9 +56,9 @@ TCopyForm::TCopyForm(QWidget* parent)
 
     FromBox = MakeList(QStringLiteral("FromBox"), Place(CopyFormLayout.FromBox), this);
     ToBox = MakeList(QStringLiteral("ToBox"), Place(CopyFormLayout.ToBox), this);
-    Label1 = MakeLabel(Text(CopyFormTexts.Label1), Place(CopyFormLayout.Label1), FromBox, this);
+    Label1 = MakeLabel(Text(CopyFormTexts.Label1), CopyFormLayout.Label1, FromBox, this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = MakeLabel(Text(CopyFormTexts.Label2), Place(CopyFormLayout.Label2), ToBox, this);
+    Label2 = MakeLabel(Text(CopyFormTexts.Label2), CopyFormLayout.Label2, ToBox, this);
     Label2->setObjectName(QStringLiteral("Label2"));
     CopyButton = MakeButton(QStringLiteral("CopyButton"), Text(CopyFormTexts.CopyButton),
                             Place(CopyFormLayout.CopyButton), this);
@@ -74,7 +75,7 @@ TCopyForm::TCopyForm(QWidget* parent)
 
 void TCopyForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    KeepPlaceFromNowOn(this);
+    PlaceDialog(this, Placement);
     if (!event->spontaneous()) {
         FormActivate();
         FromBox->setFocus(Qt::OtherFocusReason);
@@ -87,8 +88,8 @@ void TCopyForm::FormActivate() {
     FromBox->addItems(CarNames);
     ToBox->clear();
     ToBox->addItems(CarNames);
-    FromBox->setCurrentIndex(CarNames.isEmpty() ? -1 : 0);
-    ToBox->setCurrentIndex(CarNames.isEmpty() ? -1 : 0);
+    FromBox->setCurrentIndex(Start.Source);
+    ToBox->setCurrentIndex(Start.Destination);
 }
 
 TCopyChoice TCopyForm::Choice() const { return {FromBox->currentIndex(), ToBox->currentIndex()}; }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "form/EditorView.h"
+#include "form/FormPlacement.h"
 
 class QComboBox;
 class QLabel;
@@ -32,6 +33,8 @@ public:
     // The entry texts of the main window's car list, set by the caller
     // before each showing.
     QStringList CarNames;
+    // The entries both lists start on, set by the caller before each showing.
+    TCopyChoice Start;
     // Asked on each Copy click; the dialog closes only when it accepts. No
     // check accepts every pair.
     TCopyChoiceCheck Check;
@@ -42,7 +45,7 @@ public:
     TCopyChoice Choice() const;
 
     // Each showing starts afresh: the flag cleared, both lists filled from
-    // CarNames and set to their first entry.
+    // CarNames and set to Start.
     void FormActivate();
     void CopyButtonClick();
     void CancelButtonClick();
@@ -50,6 +53,9 @@ public:
 protected:
     // Centred over the main window the first time, then where it was left.
     void showEvent(QShowEvent* event) override;
+
+private:
+    TDialogPlacement Placement;
 };
 
 }  // namespace ombrelux

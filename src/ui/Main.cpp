@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -29,6 +30,7 @@
 #include "form/EditorForm.h"
 #include "form/FieldLayout.h"
 #include "form/FormLayout.h"
+#include "form/FormPlacement.h"
 #include "form/FormTexts.h"
 #include "ui/About.h"
 #include "ui/Application.h"
@@ -47,6 +49,14 @@ std::string FileNameText(const QString& path) {
     return QDir::toNativeSeparators(path).toStdString();
 #else
     return QFile::encodeName(path).toStdString();
+#endif
+}
+
+QString FileNameOf(const std::string& name) {
+#ifdef Q_OS_WIN
+    return QString::fromStdString(name);
+#else
+    return QFile::decodeName(QByteArray::fromStdString(name));
 #endif
 }
 
@@ -104,11 +114,7 @@ protected:
 
 }  // namespace
 
-char LocaleDecimalSeparator() {
-    const QString point = QLocale().decimalPoint();
-    if (point.size() == 1 && point.front().unicode() < 0x80) return static_cast<char>(point.front().unicode());
-    return '.';
-}
+char LocaleDecimalSeparator() { return EditorDecimalSeparator(QLocale().decimalPoint().toStdString()); }
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
@@ -129,6 +135,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateValueGroup();
     OpenDialog.MakeWith([this] { CreateOpenDialog(); });
     SetTabOrder();
+    // The window starts without a file: nothing but the menu takes input.
+    EnableEditing(false);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
@@ -152,6 +160,9 @@ void TMainForm::CreateMenu() {
     connect(OpenMenu, &QAction::triggered, this, Guarded([this] { OpenMenuClick(); }));
     connect(ExitMenu, &QAction::triggered, this, Guarded([this] { ExitMenuClick(); }));
     connect(AboutMenu, &QAction::triggered, this, Guarded([this] { AboutMenuClick(); }));
+    // F10 opens the menu, as in the Windows window.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(FileMenu->menuAction()); });
 }
 
 void TMainForm::CreateToolBar() {
@@ -213,10 +224,7 @@ void TMainForm::CreateValueGroup() {
         label->setToolTip(Text(ValueLabelHints[field]));
         label->setBuddy(edit);
         QRect place = Place(row.Label);
-        // A wider font than the one the places were drawn for may need more
-        // room; the caption may grow up to its edit but is never cut.
-        const int room = row.Edit.Left - row.Label.Left - 2;
-        if (label->sizeHint().width() > place.width()) place.setWidth(std::min(label->sizeHint().width(), room));
+        place.setWidth(CaptionWidth(row.Label, label->sizeHint().width(), ValueCaptionLimit(field)));
         label->setGeometry(place);
         Labels[field] = label;
     }
@@ -249,20 +257,25 @@ void TMainForm::CreateOpenDialog() {
 
 void TMainForm::SetTabOrder() {
     std::vector<QWidget*> order;
-    for (const TMainControl& control : MainTabOrder()) {
-        switch (control.Kind) {
-            case TControlKind::CarList: order.push_back(CarNameBox); break;
-            case TControlKind::SaveButton: order.push_back(SaveButton); break;
-            case TControlKind::CopyButton: order.push_back(CopyButton); break;
-            case TControlKind::Field:
-                if (control.Field < ValueFieldCount)
-                    order.push_back(Edits[static_cast<std::size_t>(control.Field)]);
-                else
-                    order.push_back(CheckBox(control.Field));
-                break;
-        }
-    }
+    for (const TMainControl& control : MainTabOrder()) order.push_back(Control(control));
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    for (const TMainControl& control : MainTabOrder()) {
+        const TAccessibleText accessible = MainControlAccessible(control.Kind, control.Field);
+        QWidget* widget = Control(control);
+        widget->setAccessibleName(Text(accessible.Name));
+        widget->setAccessibleDescription(Text(accessible.Description));
+    }
+}
+
+QWidget* TMainForm::Control(const TMainControl& control) const {
+    switch (control.Kind) {
+        case TControlKind::CarList: return CarNameBox;
+        case TControlKind::SaveButton: return SaveButton;
+        case TControlKind::CopyButton: return CopyButton;
+        case TControlKind::Field: break;
+    }
+    if (control.Field < ValueFieldCount) return Edits[static_cast<std::size_t>(control.Field)];
+    return CheckBox(control.Field);
 }
 
 QCheckBox* TMainForm::CheckBox(int field) const { return field == RWDField ? CheckBoxRWDonoff : CheckBoxFWDonoff; }
@@ -333,16 +346,20 @@ void TMainForm::EnableEditing(bool enabled) {
     CheckBoxFWDonoff->setEnabled(enabled);
 }
 
-std::optional<std::string> TMainForm::AskFileName() {
-    const std::optional<QString> path = ExecuteOpenDialog();
+void TMainForm::FocusControl(const TMainControl& control) { Control(control)->setFocus(Qt::OtherFocusReason); }
+
+std::optional<std::string> TMainForm::AskFileName(const std::string& offered) {
+    const std::optional<QString> path = ExecuteOpenDialog(FileNameOf(offered));
     if (!path) return std::nullopt;
     return FileNameText(*path);
 }
 
-std::optional<TCopyChoice> TMainForm::AskCopyCars(const std::vector<std::string>& cars, const TCopyChoiceCheck& check) {
+std::optional<TCopyChoice> TMainForm::AskCopyCars(const std::vector<std::string>& cars, const TCopyChoice& start,
+                                                  const TCopyChoiceCheck& check) {
     if (CopyForm == nullptr) return std::nullopt;
     CopyForm->CarNames.clear();
     for (const std::string& car : cars) CopyForm->CarNames.push_back(QString::fromStdString(car));
+    CopyForm->Start = start;
     CopyForm->Check = check;
     CopyForm->exec();
     CopyForm->Check = nullptr;
@@ -350,14 +367,25 @@ std::optional<TCopyChoice> TMainForm::AskCopyCars(const std::vector<std::string>
     return CopyForm->Choice();
 }
 
-void TMainForm::ShowMessage(const std::string& text) { ShowPlainMessage(this, QString::fromStdString(text)); }
+QWidget* TMainForm::Owner(TFormWindow owner) {
+    if (owner == TFormWindow::Copy && CopyForm != nullptr) return CopyForm;
+    return this;
+}
 
-void TMainForm::ShowError(const std::string& text) { ShowErrorDisplay(QString::fromStdString(text)); }
+void TMainForm::ShowMessage(TFormWindow owner, const std::string& text) {
+    ShowPlainMessage(Owner(owner), QString::fromStdString(text));
+}
 
-bool TMainForm::AskYesNo(const std::string& question) {
-    TMessageBox box(QMessageBox::Question, Text(ConfirmCaption), QString::fromStdString(question),
-                    QMessageBox::Yes | QMessageBox::No, this);
+void TMainForm::ShowError(TFormWindow owner, const std::string& text) {
+    ShowErrorDisplay(QString::fromStdString(text), Owner(owner));
+}
+
+bool TMainForm::AskYesNo(TFormWindow owner, const std::string& question) {
+    TMessageBox box(QMessageBox::Question, Text(ConfirmFormTexts.Caption), QString::fromStdString(question),
+                    QMessageBox::Yes | QMessageBox::No, Owner(owner));
     box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(Text(ConfirmFormTexts.YesButton));
+    box.button(QMessageBox::No)->setText(Text(ConfirmFormTexts.NoButton));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -372,8 +400,8 @@ void TMainForm::ShowAbout() {
 
 void TMainForm::Close() { close(); }
 
-std::optional<QString> TMainForm::ExecuteOpenDialog() {
-    if (!LastChosenFile.isEmpty()) OpenDialog->selectFile(LastChosenFile);
+std::optional<QString> TMainForm::ExecuteOpenDialog(const QString& offered) {
+    if (!offered.isEmpty()) OpenDialog->selectFile(offered);
     const int result = OpenDialog->exec();
     // The completion list of the file name is a window of its own: a Return
     // that accepts the dialog while the list is open leaves it on the screen.
@@ -382,8 +410,7 @@ std::optional<QString> TMainForm::ExecuteOpenDialog() {
     if (result != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = OpenDialog->selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
-    LastChosenFile = chosen.front();
-    return LastChosenFile;
+    return chosen.front();
 }
 
 }  // namespace ombrelux

@@ -81,21 +81,25 @@ public:
     void SetChecked(int field, bool checked) override;
     bool Checked(int field) const override;
     void EnableEditing(bool enabled) override;
-    std::optional<std::string> AskFileName() override;
-    std::optional<TCopyChoice> AskCopyCars(const std::vector<std::string>& cars,
+    void FocusControl(const TMainControl& control) override;
+    std::optional<std::string> AskFileName(const std::string& offered) override;
+    std::optional<TCopyChoice> AskCopyCars(const std::vector<std::string>& cars, const TCopyChoice& start,
                                            const TCopyChoiceCheck& check) override;
     // A plain message captioned "Ombrelux".
-    void ShowMessage(const std::string& text) override;
+    void ShowMessage(TFormWindow owner, const std::string& text) override;
     // The application's error display.
-    void ShowError(const std::string& text) override;
+    void ShowError(TFormWindow owner, const std::string& text) override;
     // Captioned "Confirm", with Yes (Enter) and No (Escape).
-    bool AskYesNo(const std::string& question) override;
+    bool AskYesNo(TFormWindow owner, const std::string& question) override;
     void ShowAbout() override;
     void Close() override;
 
 protected:
-    // Shows the open dialog; the chosen path, or nothing when it was cancelled.
-    virtual std::optional<QString> ExecuteOpenDialog();
+    // Shows the open dialog offering `offered`; the chosen path, or nothing
+    // when it was cancelled.
+    virtual std::optional<QString> ExecuteOpenDialog(const QString& offered);
+    // The window that stands for `owner`.
+    QWidget* Owner(TFormWindow owner);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -106,8 +110,7 @@ private:
     void CreateOpenDialog();
     void SetTabOrder();
     QCheckBox* CheckBox(int field) const;
-
-    QString LastChosenFile;
+    QWidget* Control(const TMainControl& control) const;
 };
 
 // The decimal separator of the user's locale as the editor's number texts

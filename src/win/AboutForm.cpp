@@ -7,23 +7,12 @@
 
 namespace ombrelux {
 
-namespace {
-
-// The line that names who made this edition of the program is the Windows
-// face's own.
-constexpr int EditionText = 7;
-constexpr std::string_view WindowsEdition = "For Windows by the Ombrelux authors";
-
-}  // namespace
-
 TAboutForm::TAboutForm(HWND owner) {
     const TAboutFormLayout& layout = AboutFormLayout;
     CreateForm(Wide(AboutFormTexts.Caption), WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, nullptr, layout.Client.Width, layout.Client.Height);
     for (const TAboutTextLayout& row : layout.StaticTexts) {
-        const std::wstring text = Wide(row.Number == EditionText
-                                           ? WindowsEdition
-                                           : AboutFormTexts.StaticTexts[static_cast<std::size_t>(row.Number - 1)]);
+        const std::wstring text = Wide(AboutFormTexts.StaticText(row.Number, TEdition::Windows));
         TRectPx place = row.Place;
         // An automatically sized text takes the size of its text.
         if (row.AutoSize) place.Width = TextWidth(row.Bold ? Font.Bold : Font.Regular, text) + 2;

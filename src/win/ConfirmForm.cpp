@@ -22,7 +22,7 @@ constexpr int TextMaxWidth = 360;
 }  // namespace
 
 TConfirmForm::TConfirmForm(HWND owner, const std::string& question) {
-    CreateForm(Wide(ConfirmCaption), WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    CreateForm(Wide(ConfirmFormTexts.Caption), WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, nullptr, 200, 100);
 
     const std::wstring text = Wide(question);
@@ -49,9 +49,9 @@ TConfirmForm::TConfirmForm(HWND owner, const std::string& question) {
     Question = AddControl(WC_STATICW, text, SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, -1, Margin + IconSize + IconGap,
                           Margin + (contentHeight - textHeight) / 2, textWidth, textHeight);
     const int buttonsLeft = (width - buttonsWidth) / 2;
-    YesButton = AddControl(WC_BUTTONW, L"&Yes", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDYES, buttonsLeft,
+    YesButton = AddControl(WC_BUTTONW, Wide(ConfirmFormTexts.YesButton), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDYES, buttonsLeft,
                            buttonsTop, ButtonWidth, ButtonHeight);
-    NoButton = AddControl(WC_BUTTONW, L"&No", BS_PUSHBUTTON | WS_TABSTOP, IDNO, buttonsLeft + ButtonWidth + ButtonGap,
+    NoButton = AddControl(WC_BUTTONW, Wide(ConfirmFormTexts.NoButton), BS_PUSHBUTTON | WS_TABSTOP, IDNO, buttonsLeft + ButtonWidth + ButtonGap,
                           buttonsTop, ButtonWidth, ButtonHeight);
     SendMessageW(Handle, DM_SETDEFID, IDYES, 0);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "form/FormLayout.h"
+#include "form/FormPlacement.h"
 #include "form/FormTexts.h"
 
 namespace ombrelux {
@@ -20,9 +21,18 @@ TCopyForm::TCopyForm(HWND owner) {
     CreateForm(Wide(CopyFormTexts.Caption), WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, nullptr, layout.Client.Width, layout.Client.Height);
 
-    // In the tab order: the lists, then the buttons; the labels take no focus.
+    // Each label is made just before its list, which takes its name from it;
+    // then the buttons. The labels take no focus.
+    auto addLabel = [&](std::string_view caption, const TRectPx& place) {
+        const std::wstring text = Wide(caption);
+        const int width = CaptionWidth(place, TextWidth(Font.Bold, text) + 2, CopyCaptionLimit());
+        return AddControl(WC_STATICW, text, SS_LEFT | SS_NOPREFIX, -1, place.Left, place.Top, width, place.Height,
+                          true);
+    };
+    Label1 = addLabel(CopyFormTexts.Label1, layout.Label1);
     FromBox = AddControl(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, FromBoxId,
                          layout.FromBox.Left, layout.FromBox.Top, layout.FromBox.Width, DroppedListHeight);
+    Label2 = addLabel(CopyFormTexts.Label2, layout.Label2);
     ToBox = AddControl(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, ToBoxId, layout.ToBox.Left,
                        layout.ToBox.Top, layout.ToBox.Width, DroppedListHeight);
     CopyButton = AddControl(WC_BUTTONW, Wide(CopyFormTexts.CopyButton), BS_PUSHBUTTON | WS_TABSTOP, CopyButtonId,
@@ -31,23 +41,15 @@ TCopyForm::TCopyForm(HWND owner) {
     CancelButton = AddControl(WC_BUTTONW, Wide(CopyFormTexts.CancelButton), BS_PUSHBUTTON | WS_TABSTOP,
                               CancelButtonId, layout.CancelButton.Left, layout.CancelButton.Top,
                               layout.CancelButton.Width, layout.CancelButton.Height);
-    auto addLabel = [&](std::string_view caption, const TRectPx& place) {
-        const std::wstring text = Wide(caption);
-        // A label may grow to the width of its caption.
-        const int width = std::max(place.Width, TextWidth(Font.Bold, text) + 2);
-        return AddControl(WC_STATICW, text, SS_LEFT | SS_NOPREFIX, -1, place.Left, place.Top, width, place.Height,
-                          true);
-    };
-    Label1 = addLabel(CopyFormTexts.Label1, layout.Label1);
-    Label2 = addLabel(CopyFormTexts.Label2, layout.Label2);
 }
 
-std::optional<TCopyChoice> TCopyForm::Ask(const std::vector<std::string>& cars, const TCopyChoiceCheck& check) {
+std::optional<TCopyChoice> TCopyForm::Ask(const std::vector<std::string>& cars, const TCopyChoice& start,
+                                          const TCopyChoiceCheck& check) {
     for (HWND list : {FromBox, ToBox}) {
         SendMessageW(list, CB_RESETCONTENT, 0, 0);
         for (const std::string& car : cars)
             SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(car).c_str()));
-        SendMessageW(list, CB_SETCURSEL, 0, 0);
+        SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(list == FromBox ? start.Source : start.Destination), 0);
     }
     CentreOnOwnerOnce();
     Check = &check;

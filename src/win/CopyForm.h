@@ -18,10 +18,11 @@ class TCopyForm : public TDialogWindow {
 public:
     explicit TCopyForm(HWND owner);
 
-    // Both lists filled with `cars` and on their first entry; each Copy is put
-    // to `check`, and only an accepted pair closes the dialog. The accepted
+    // Both lists filled with `cars` and set to `start`; each Copy is put to
+    // `check`, and only an accepted pair closes the dialog. The accepted
     // pair, or nothing when the dialog was cancelled or closed.
-    std::optional<TCopyChoice> Ask(const std::vector<std::string>& cars, const TCopyChoiceCheck& check);
+    std::optional<TCopyChoice> Ask(const std::vector<std::string>& cars, const TCopyChoice& start,
+                                   const TCopyChoiceCheck& check);
 
     HWND Label1 = nullptr;
     HWND Label2 = nullptr;

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "Resources.h"
+#include "form/EditorForm.h"
+#include "form/FormTexts.h"
 #include "platform/WideText.h"
 
 namespace ombrelux {
@@ -74,19 +76,15 @@ void Dispatch(MSG& message) {
     DispatchMessageW(&message);
 }
 
-// What escapes a handler is shown and goes no further: it must not unwind
-// through the frames of the Windows API that called the window procedure.
+// What escapes a handler is shown in the error display and goes no further:
+// it must not unwind through the frames of the Windows API that called the
+// window procedure.
 void ShowEscaped(HWND owner) {
-    std::string text;
-    try {
-        throw;
-    } catch (const std::exception& error) {
-        text = error.what();
-    } catch (...) {
-    }
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-    MessageBoxW(owner, Wide(text).c_str(), L"Ombrelux", MB_OK | MB_ICONERROR);
+    const std::string text = ErrorDisplayText(ErrorMessage(std::current_exception()));
+    MessageBoxW(owner, Wide(text).c_str(), Wide(ApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
 }
+
+TRectPx Px(const RECT& rect) { return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
 
 }  // namespace
 
@@ -204,24 +202,19 @@ RECT TDialogWindow::WindowRect() const {
 }
 
 void TDialogWindow::CentreOn(const RECT& area) {
-    const RECT rect = WindowRect();
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    int left = area.left + (area.right - area.left - width) / 2;
-    int top = area.top + (area.bottom - area.top - height) / 2;
-    const RECT screen = WorkArea(Handle);
-    if (left < screen.left) left = screen.left;
-    if (top < screen.top) top = screen.top;
-    SetWindowPos(Handle, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const TRectPx window = Px(WindowRect());
+    const TRectPx place = CentredPlace({window.Width, window.Height}, Px(area), Px(WorkArea(Handle)));
+    SetWindowPos(Handle, nullptr, place.Left, place.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TDialogWindow::CentreOnOwnerOnce() {
-    if (PlacedOverOwner) return;
     HWND owner = GetWindow(Handle, GW_OWNER);
     RECT over{};
     if (owner != nullptr) GetWindowRect(owner, &over);
-    CentreOn(over);
-    PlacedOverOwner = true;
+    const TRectPx window = Px(WindowRect());
+    if (const std::optional<TRectPx> place =
+            Placement.PlaceForShowing({window.Width, window.Height}, Px(over), Px(WorkArea(Handle))))
+        SetWindowPos(Handle, nullptr, place->Left, place->Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TDialogWindow::ApplyDpi(int dpi) {
@@ -240,7 +233,6 @@ void TDialogWindow::ApplyDpi(int dpi) {
 
 void TDialogWindow::ShowModal(HWND focus) {
     ModalDone = false;
-    InModal = true;
     HWND owner = GetWindow(Handle, GW_OWNER);
     const bool ownerEnabled = owner != nullptr && IsWindowEnabled(owner);
     if (ownerEnabled) EnableWindow(owner, FALSE);
@@ -260,7 +252,6 @@ void TDialogWindow::ShowModal(HWND focus) {
     // Windows activates next.
     if (ownerEnabled) EnableWindow(owner, TRUE);
     if (Handle != nullptr) ShowWindow(Handle, SW_HIDE);
-    InModal = false;
 }
 
 std::optional<LRESULT> TDialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FormFont.h"
+#include "form/FormPlacement.h"
 
 namespace ombrelux {
 
@@ -35,7 +36,6 @@ public:
     // focus and handles messages until EndModal; hides it then.
     void ShowModal(HWND focus);
     void EndModal() { ModalDone = true; }
-    bool IsModal() const { return InModal; }
 
     // The window procedure of the forms' class.
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -52,7 +52,7 @@ protected:
     HWND AddControl(const wchar_t* className, std::wstring_view text, DWORD style, int id, int left, int top,
                     int width, int height, bool bold = false, DWORD extendedStyle = 0);
     // Puts the window, its frame included, centred on `area` (screen
-    // pixels), its left and top edge kept on the screen.
+    // pixels) inside the work area of its monitor (CentredPlace).
     void CentreOn(const RECT& area);
     // Centres the window over its owner at its first showing; later
     // showings find it where the user left it.
@@ -82,9 +82,8 @@ private:
     int ClientWidth = 0;
     int ClientHeight = 0;
     int CurrentDpi = 96;
-    bool PlacedOverOwner = false;
+    TDialogPlacement Placement;
     bool ModalDone = false;
-    bool InModal = false;
 };
 
 // The DPI of `window`'s monitor (96 without per-monitor support).

@@ -15,6 +15,7 @@
 #include "form/EditorForm.h"
 #include "form/FieldLayout.h"
 #include "form/FormLayout.h"
+#include "form/FormPlacement.h"
 #include "form/FormTexts.h"
 
 namespace ombrelux {
@@ -29,10 +30,8 @@ constexpr int DroppedListHeight = 8 * 13 + 21;
 
 char LocaleDecimalSeparator() {
     wchar_t separator[8]{};
-    const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
-    // The length counts the closing null character.
-    if (length == 2 && separator[0] > 0 && separator[0] < 0x80) return static_cast<char>(separator[0]);
-    return '.';
+    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
+    return EditorDecimalSeparator(Narrow(separator));
 }
 
 TMainForm::TMainForm() {
@@ -46,11 +45,12 @@ TMainForm::TMainForm() {
     CreateForm(Wide(MainFormTexts.Caption), WS_POPUP | WS_CAPTION | WS_SYSMENU,
                WS_EX_TOOLWINDOW | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, nullptr, MainMenu, layout.Client.Width,
                layout.Client.Height);
-    // The controls are made in the tab order: the dialog manager's Tab
-    // follows the order in which they were made. They start disabled, as the
-    // window holds no file yet.
-    CreateToolBar();
-    CreateValueGroup();
+    // The controls are made in the form's tab order: the dialog manager's
+    // Tab follows the order in which they were made. They start disabled, as
+    // the window holds no file yet.
+    const TRectPx group = MainFormLayout.GroupBox1;
+    GroupBox1 = AddControl(WC_BUTTONW, L"", BS_GROUPBOX, GroupBox1Id, group.Left, group.Top, group.Width, group.Height);
+    for (const TMainControl& control : MainTabOrder()) CreateControl(control);
 }
 
 TMainForm::~TMainForm() = default;
@@ -94,121 +94,68 @@ void TMainForm::FinishControls() {
         SendMessageW(Hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     PendingHints.clear();
-    for (int field = 0; field < ValueFieldCount; ++field) {
-        const std::wstring hint = Wide(ValueLabelHints[static_cast<std::size_t>(field)]);
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.uFlags = TTF_SUBCLASS;
-        tool.hwnd = Handle;
-        tool.uId = static_cast<UINT_PTR>(FirstLabelId + field);
-        tool.rect = LabelRect(field);
-        tool.lpszText = const_cast<wchar_t*>(hint.c_str());
-        SendMessageW(Hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
     // Text composed by an input method would reach an edit without WM_CHAR
     // and pass the typing rule by; these edits take plain keys.
     for (HWND edit : Edits) ImmAssociateContextEx(edit, nullptr, 0);
 }
 
-void TMainForm::CreateToolBar() {
+void TMainForm::CreateControl(const TMainControl& control) {
     const auto& layout = MainFormLayout;
     const int left = layout.ToolBar.Left;
     const int top = layout.ToolBar.Top;
-    CarNameBox = AddControl(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP | WS_DISABLED,
-                            CarNameBoxId,
-                            left + layout.CarNameBox.Left, top + layout.CarNameBox.Top, layout.CarNameBox.Width,
-                            DroppedListHeight);
-    AddHint(CarNameBox, MainFormTexts.CarNameBoxHint);
-    SetWindowSubclass(CarNameBox, &CarListProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
-    SaveButton = AddControl(WC_BUTTONW, Wide(MainFormTexts.SaveButton), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED,
-                            SaveButtonId,
-                            left + layout.SaveButton.Left, top + layout.SaveButton.Top, layout.SaveButton.Width,
-                            layout.SaveButton.Height);
-    AddHint(SaveButton, MainFormTexts.SaveButtonHint);
-    CopyButton = AddControl(WC_BUTTONW, Wide(MainFormTexts.CopyButton), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED,
-                            CopyButtonId,
-                            left + layout.CopyButton.Left, top + layout.CopyButton.Top, layout.CopyButton.Width,
-                            layout.CopyButton.Height);
-    AddHint(CopyButton, MainFormTexts.CopyButtonHint);
-}
-
-void TMainForm::CreateValueGroup() {
-    const TRectPx group = MainFormLayout.GroupBox1;
-    GroupBox1 = AddControl(WC_BUTTONW, L"", BS_GROUPBOX, GroupBox1Id, group.Left, group.Top, group.Width, group.Height);
-
-    // The group box's controls in its tab order: the check boxes hold 0 and
-    // 1, the edits the rest.
-    std::vector<std::pair<int, int>> order;  // tab order, catalogue position
-    for (int field = 0; field < ValueFieldCount; ++field) order.emplace_back(ValueFieldLayouts[field].EditTabOrder, field);
-    for (int flag = 0; flag < FlagFieldCount; ++flag)
-        order.emplace_back(FlagFieldLayouts[static_cast<std::size_t>(flag)].TabOrder, ValueFieldCount + flag);
-    std::sort(order.begin(), order.end());
-
-    for (const auto& [tabOrder, field] : order) {
-        if (field >= ValueFieldCount) {
-            const TFlagFieldLayout& flag = FlagFieldLayouts[static_cast<std::size_t>(field - ValueFieldCount)];
-            const TRectPx place = flag.Place;
-            HWND box = AddControl(WC_BUTTONW, Wide(FieldCaption(field)), BS_AUTOCHECKBOX | BS_LEFTTEXT | WS_TABSTOP | WS_DISABLED,
-                                  field == RWDField ? CheckBoxRWDonoffId : CheckBoxFWDonoffId, group.Left + place.Left,
-                                  group.Top + place.Top, place.Width, place.Height, true);
-            AddHint(box, FlagHints[static_cast<std::size_t>(field - ValueFieldCount)]);
-            (field == RWDField ? CheckBoxRWDonoff : CheckBoxFWDonoff) = box;
-            continue;
+    const TRectPx group = layout.GroupBox1;
+    const TAccessibleText accessible = MainControlAccessible(control.Kind, control.Field);
+    switch (control.Kind) {
+        case TControlKind::CarList:
+            // The car list has no caption on the screen; assistive technology
+            // names a control by the static text made just before it.
+            AddControl(WC_STATICW, Wide(accessible.Name), SS_LEFT | SS_NOPREFIX, -1, left + layout.CarNameBox.Left,
+                       top + layout.CarNameBox.Top, 0, 0);
+            CarNameBox = AddControl(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP | WS_DISABLED,
+                                    CarNameBoxId, left + layout.CarNameBox.Left, top + layout.CarNameBox.Top,
+                                    layout.CarNameBox.Width, DroppedListHeight);
+            AddHint(CarNameBox, accessible.Description);
+            SetWindowSubclass(CarNameBox, &CarListProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
+            return;
+        case TControlKind::SaveButton:
+        case TControlKind::CopyButton: {
+            const bool save = control.Kind == TControlKind::SaveButton;
+            const TRectPx place = save ? layout.SaveButton : layout.CopyButton;
+            HWND button = AddControl(WC_BUTTONW, Wide(accessible.Name), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED,
+                                     save ? SaveButtonId : CopyButtonId, left + place.Left, top + place.Top,
+                                     place.Width, place.Height);
+            AddHint(button, accessible.Description);
+            (save ? SaveButton : CopyButton) = button;
+            return;
         }
-        const TValueFieldLayout& row = ValueFieldLayouts[field];
-        HWND edit = AddControl(WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED, FirstEditId + field,
-                               group.Left + row.Edit.Left, group.Top + row.Edit.Top, row.Edit.Width, row.Edit.Height,
-                               false, WS_EX_CLIENTEDGE);
-        SendMessageW(edit, EM_SETLIMITTEXT, static_cast<WPARAM>(row.MaxLength), 0);
-        SetWindowSubclass(edit, &EditProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
-        AddHint(edit, ValueEditHints[static_cast<std::size_t>(field)]);
-        Edits[static_cast<std::size_t>(field)] = edit;
+        case TControlKind::Field: break;
     }
-
-    for (int field = 0; field < ValueFieldCount; ++field) {
-        const TValueFieldLayout& row = ValueFieldLayouts[field];
-        std::wstring caption = Wide(FieldCaption(field));
-        // A font wider than the one the places were drawn for may need more
-        // room: the caption grows up to its edit and is never cut.
-        const int room = row.Edit.Left - row.Label.Left - 2;
-        const int width = std::max(row.Label.Width, std::min(TextWidth(Font.Bold, caption) + 2, room));
-        const int left = group.Left + row.Label.Left;
-        const int top = group.Top + row.Label.Top;
-        LabelPlaces[static_cast<std::size_t>(field)] = {left, top, left + width, top + row.Label.Height};
-        LabelCaptions[static_cast<std::size_t>(field)] = std::move(caption);
+    const int field = control.Field;
+    if (field >= ValueFieldCount) {
+        const TRectPx place = FlagFieldLayouts[static_cast<std::size_t>(field - ValueFieldCount)].Place;
+        HWND box = AddControl(WC_BUTTONW, Wide(accessible.Name), BS_AUTOCHECKBOX | BS_LEFTTEXT | WS_TABSTOP | WS_DISABLED,
+                              field == RWDField ? CheckBoxRWDonoffId : CheckBoxFWDonoffId, group.Left + place.Left,
+                              group.Top + place.Top, place.Width, place.Height, true);
+        AddHint(box, accessible.Description);
+        (field == RWDField ? CheckBoxRWDonoff : CheckBoxFWDonoff) = box;
+        return;
     }
-}
-
-RECT TMainForm::LabelRect(int field) const {
-    const RECT& place = LabelPlaces[static_cast<std::size_t>(field)];
-    return {Scaled(place.left), Scaled(place.top), Scaled(place.right), Scaled(place.bottom)};
-}
-
-void TMainForm::PaintLabels(HDC context) const {
-    const HGDIOBJ previousFont = SelectObject(context, Font.Bold);
-    const int previousMode = SetBkMode(context, TRANSPARENT);
-    const COLORREF previousColour = SetTextColor(context, GetSysColor(COLOR_WINDOWTEXT));
-    for (int field = 0; field < ValueFieldCount; ++field) {
-        RECT place = LabelRect(field);
-        const std::wstring& caption = LabelCaptions[static_cast<std::size_t>(field)];
-        DrawTextW(context, caption.c_str(), static_cast<int>(caption.size()), &place,
-                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    SetTextColor(context, previousColour);
-    SetBkMode(context, previousMode);
-    SelectObject(context, previousFont);
-}
-
-void TMainForm::PlaceLabelHints() {
-    if (Hints == nullptr) return;
-    for (int field = 0; field < ValueFieldCount; ++field) {
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = Handle;
-        tool.uId = static_cast<UINT_PTR>(FirstLabelId + field);
-        tool.rect = LabelRect(field);
-        SendMessageW(Hints, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
+    const TValueFieldLayout& row = ValueFieldLayouts[static_cast<std::size_t>(field)];
+    // The caption is made just before its edit, which takes its name from it.
+    const std::wstring caption = Wide(accessible.Name);
+    const int width = CaptionWidth(row.Label, TextWidth(Font.Bold, caption) + 2, ValueCaptionLimit(field));
+    HWND label = AddControl(WC_STATICW, caption, SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE | SS_NOTIFY,
+                            FirstLabelId + field, group.Left + row.Label.Left, group.Top + row.Label.Top, width,
+                            row.Label.Height, true);
+    AddHint(label, ValueLabelHints[static_cast<std::size_t>(field)]);
+    Labels[static_cast<std::size_t>(field)] = label;
+    HWND edit = AddControl(WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED, FirstEditId + field,
+                           group.Left + row.Edit.Left, group.Top + row.Edit.Top, row.Edit.Width, row.Edit.Height, false,
+                           WS_EX_CLIENTEDGE);
+    SendMessageW(edit, EM_SETLIMITTEXT, static_cast<WPARAM>(row.MaxLength), 0);
+    SetWindowSubclass(edit, &EditProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
+    AddHint(edit, accessible.Description);
+    Edits[static_cast<std::size_t>(field)] = edit;
 }
 
 void TMainForm::Show() {
@@ -226,7 +173,6 @@ HWND TMainForm::FieldControl(int field) const {
 }
 
 void TMainForm::SetCarList(const std::vector<std::string>& texts) {
-    if (texts.empty() && SendMessageW(CarNameBox, CB_GETCOUNT, 0, 0) == 0) return;
     SendMessageW(CarNameBox, WM_SETREDRAW, FALSE, 0);
     SendMessageW(CarNameBox, CB_RESETCONTENT, 0, 0);
     for (const std::string& text : texts)
@@ -240,7 +186,6 @@ void TMainForm::SelectCar(int index) { SendMessageW(CarNameBox, CB_SETCURSEL, st
 void TMainForm::SetFieldText(int field, const std::string& text, int maxLength) {
     HWND edit = Edits[static_cast<std::size_t>(field)];
     SendMessageW(edit, EM_SETLIMITTEXT, static_cast<WPARAM>(maxLength), 0);
-    if (text.empty() && GetWindowTextLengthW(edit) == 0) return;
     SetWindowTextW(edit, Wide(text).c_str());
     // A text wider than the edit is read from its start.
     SendMessageW(edit, EM_SETSEL, 0, 0);
@@ -258,28 +203,31 @@ bool TMainForm::Checked(int field) const {
 }
 
 void TMainForm::EnableEditing(bool enabled) {
-    // The controls are made disabled; a control already as asked is left,
-    // which spares the start 29 round trips to the window system.
-    const auto enable = [enabled](HWND control) {
-        if ((IsWindowEnabled(control) != FALSE) != enabled) EnableWindow(control, enabled);
-    };
-    enable(SaveButton);
-    enable(CopyButton);
-    enable(CarNameBox);
-    for (HWND edit : Edits) enable(edit);
-    enable(CheckBoxRWDonoff);
-    enable(CheckBoxFWDonoff);
+    EnableWindow(SaveButton, enabled);
+    EnableWindow(CopyButton, enabled);
+    EnableWindow(CarNameBox, enabled);
+    for (HWND edit : Edits) EnableWindow(edit, enabled);
+    EnableWindow(CheckBoxRWDonoff, enabled);
+    EnableWindow(CheckBoxFWDonoff, enabled);
 }
 
-std::optional<std::string> TMainForm::AskFileName() {
+void TMainForm::FocusControl(const TMainControl& control) {
+    HWND target = control.Kind == TControlKind::CarList      ? CarNameBox
+                  : control.Kind == TControlKind::SaveButton ? SaveButton
+                  : control.Kind == TControlKind::CopyButton ? CopyButton
+                                                             : FieldControl(control.Field);
+    SendMessageW(Handle, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+}
+
+std::optional<std::string> TMainForm::AskFileName(const std::string& offered) {
     // The core's file layer takes names as UTF-8 and opens them with the
     // wide calls, as it does for the command-line tool.
-    const std::optional<std::wstring> name = ExecuteOpenDialog();
+    const std::optional<std::wstring> name = ExecuteOpenDialog(Wide(offered));
     if (!name) return std::nullopt;
     return Narrow(*name);
 }
 
-std::optional<std::wstring> TMainForm::ExecuteOpenDialog() {
+std::optional<std::wstring> TMainForm::ExecuteOpenDialog(const std::wstring& offered) {
     std::wstring filter;
     for (const TFileFilter& choice : OpenDialogFilters) {
         filter += Wide(choice.Name);
@@ -289,7 +237,7 @@ std::optional<std::wstring> TMainForm::ExecuteOpenDialog() {
     }
     const std::wstring title = Wide(OpenDialogTitle);
     // Room for a long path (up to 32767 characters).
-    std::wstring name = OpenFileName;
+    std::wstring name = offered;
     name.resize(32768, L'\0');
 
     OPENFILENAMEW dialog{};
@@ -310,24 +258,31 @@ std::optional<std::wstring> TMainForm::ExecuteOpenDialog() {
     if (getOpenFileName == nullptr) throw std::runtime_error("The open dialog of Windows is missing");
     if (!getOpenFileName(&dialog)) return std::nullopt;
     name.resize(name.find(L'\0'));
-    OpenFileName = name;
     return name;
 }
 
-std::optional<TCopyChoice> TMainForm::AskCopyCars(const std::vector<std::string>& cars, const TCopyChoiceCheck& check) {
-    return CopyForm().Ask(cars, check);
+std::optional<TCopyChoice> TMainForm::AskCopyCars(const std::vector<std::string>& cars, const TCopyChoice& start,
+                                                  const TCopyChoiceCheck& check) {
+    return CopyForm().Ask(cars, start, check);
 }
 
-void TMainForm::ShowMessage(const std::string& text) {
-    MessageBoxW(Handle, Wide(text).c_str(), Wide(ApplicationTitle).c_str(), MB_OK);
+HWND TMainForm::Owner(TFormWindow owner) const {
+    // A message owned by the window the user is in disables that window
+    // alone while it is open, and gives it back its input when it closes.
+    if (owner == TFormWindow::Copy && Copy) return Copy->Handle;
+    return Handle;
 }
 
-void TMainForm::ShowError(const std::string& text) {
-    MessageBoxW(Handle, Wide(text).c_str(), Wide(ApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
+void TMainForm::ShowMessage(TFormWindow owner, const std::string& text) {
+    MessageBoxW(Owner(owner), Wide(text).c_str(), Wide(ApplicationTitle).c_str(), MB_OK);
 }
 
-bool TMainForm::AskYesNo(const std::string& question) {
-    TConfirmForm confirm(Handle, question);
+void TMainForm::ShowError(TFormWindow owner, const std::string& text) {
+    MessageBoxW(Owner(owner), Wide(text).c_str(), Wide(ApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
+}
+
+bool TMainForm::AskYesNo(TFormWindow owner, const std::string& question) {
+    TConfirmForm confirm(Owner(owner), question);
     return confirm.Ask();
 }
 
@@ -369,21 +324,6 @@ std::optional<LRESULT> TMainForm::OnMessage(UINT message, WPARAM wParam, LPARAM 
         case FinishMessage:
             FinishControls();
             return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC context = BeginPaint(Handle, &paint);
-            PaintLabels(context);
-            EndPaint(Handle, &paint);
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            PaintLabels(reinterpret_cast<HDC>(wParam));
-            return 0;
-        case WM_DPICHANGED: {
-            const std::optional<LRESULT> result = TDialogWindow::OnMessage(message, wParam, lParam);
-            PlaceLabelHints();
-            return result;
-        }
         default: return TDialogWindow::OnMessage(message, wParam, lParam);
     }
 }

@@ -22,7 +22,8 @@ class TCopyForm;
 
 // The editor's main window on the Windows API: the menu, the tool bar with
 // the car list and the Save and Copy buttons, and the value group box with
-// the 24 value edits, their captions and the 2 drive-flag check boxes. It is
+// the 24 value edits, each after its caption, and the 2 drive-flag check
+// boxes. It is
 // the presenter's view: its events go to the TEditorForm given by Attach,
 // which tells it what to show. The copy dialog and the about box are its own.
 class TMainForm : public TDialogWindow, public TEditorView {
@@ -42,6 +43,7 @@ public:
     HWND CopyButton = nullptr;
     HWND GroupBox1 = nullptr;
     // By field order (ValueFields, ValueFieldLayouts).
+    std::array<HWND, ValueFieldCount> Labels{};
     std::array<HWND, ValueFieldCount> Edits{};
     HWND CheckBoxRWDonoff = nullptr;
     HWND CheckBoxFWDonoff = nullptr;
@@ -69,10 +71,6 @@ public:
 
     // The control of field `field` (catalogue position): an edit or a check box.
     HWND FieldControl(int field) const;
-    // Where the caption of value field `field` is drawn, in client pixels
-    // at the window's DPI, and the font it is drawn in.
-    RECT LabelRect(int field) const;
-    HFONT LabelFont() const { return Font.Bold; }
 
     // TEditorView.
     void SetCarList(const std::vector<std::string>& texts) override;
@@ -82,31 +80,30 @@ public:
     void SetChecked(int field, bool checked) override;
     bool Checked(int field) const override;
     void EnableEditing(bool enabled) override;
-    std::optional<std::string> AskFileName() override;
-    std::optional<TCopyChoice> AskCopyCars(const std::vector<std::string>& cars,
+    void FocusControl(const TMainControl& control) override;
+    std::optional<std::string> AskFileName(const std::string& offered) override;
+    std::optional<TCopyChoice> AskCopyCars(const std::vector<std::string>& cars, const TCopyChoice& start,
                                            const TCopyChoiceCheck& check) override;
-    void ShowMessage(const std::string& text) override;
-    void ShowError(const std::string& text) override;
-    bool AskYesNo(const std::string& question) override;
+    void ShowMessage(TFormWindow owner, const std::string& text) override;
+    void ShowError(TFormWindow owner, const std::string& text) override;
+    bool AskYesNo(TFormWindow owner, const std::string& question) override;
+    // The window that stands for `owner`.
+    HWND Owner(TFormWindow owner) const;
     void ShowAbout() override;
     void Close() override;
 
 protected:
-    // The open dialog: the chosen name as Windows gives it (UTF-16), or
-    // nothing when it was cancelled. AskFileName hands it on as UTF-8.
-    virtual std::optional<std::wstring> ExecuteOpenDialog();
+    // The open dialog offering `offered`: the chosen name as Windows gives it
+    // (UTF-16), or nothing when it was cancelled. AskFileName hands it on as
+    // UTF-8.
+    virtual std::optional<std::wstring> ExecuteOpenDialog(const std::wstring& offered);
 
     std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void CreateMenu();
-    void CreateToolBar();
-    void CreateValueGroup();
-    // The value captions are drawn by the window itself: 24 static controls
-    // would cost the start a window each, and they only show text and hints.
-    void PaintLabels(HDC context) const;
-    // Places the caption hints at the captions, at the window's DPI.
-    void PlaceLabelHints();
+    // Makes a control of the main window (with its caption, where it has one).
+    void CreateControl(const TMainControl& control);
     // The hint of a control, added by FinishControls.
     void AddHint(HWND control, std::string_view text);
     // What the window needs only once it is shown: the hints, and no input
@@ -126,14 +123,8 @@ private:
 
     TEditorForm* Form = nullptr;
     std::vector<std::pair<HWND, std::string_view>> PendingHints;
-    // The value captions and their places (client area, 96-dpi pixels).
-    std::array<std::wstring, ValueFieldCount> LabelCaptions;
-    std::array<RECT, ValueFieldCount> LabelPlaces{};
     std::unique_ptr<TAboutForm> About;
     std::unique_ptr<TCopyForm> Copy;
-    // The open dialog's file name, proposed again by the next showing; a
-    // cancel leaves it as it was. Room for a long path.
-    std::wstring OpenFileName;
 };
 
 // The decimal separator of the user's locale, as the editor's number texts

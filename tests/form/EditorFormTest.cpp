@@ -105,6 +105,8 @@ protected:
 
 TEST_F(EditorFormTest, StartsWithOnlyTheMenu) {
     ExpectNothingToEdit();
+    // The view starts without a file: the presenter has nothing to change.
+    EXPECT_EQ(View.Updates, 0);
     EXPECT_TRUE(View.Shown.empty());
     EXPECT_TRUE(Form->Editor().FileName.empty());
     for (int field = 0; field < ValueFieldCount; ++field)
@@ -116,7 +118,14 @@ TEST_F(EditorFormTest, StartsWithOnlyTheMenu) {
     View.CopyAnswers = {{{-1, -1}}};
     Form->CopyButtonClick();
     EXPECT_EQ(View.CopyLists, std::vector<std::vector<std::string>>{{}});
+    EXPECT_EQ(View.CopyStarts, std::vector<TCopyChoice>{TCopyChoice{}});
     EXPECT_EQ(View.Shown, std::vector<std::string>{std::string(SameCarCopyMessage)});
+    EXPECT_EQ(View.Owners, std::vector<TFormWindow>{TFormWindow::Copy});
+
+    // A refused file in this state has nothing to take down either.
+    Open(Dir.File("missing.bin"));
+    EXPECT_EQ(View.Updates, 0);
+    EXPECT_EQ(View.Owners.back(), TFormWindow::Main);
 }
 
 TEST_F(EditorFormTest, OpenListsTheCarsAndShowsTheFirst) {
@@ -136,6 +145,19 @@ TEST_F(EditorFormTest, OpenListsTheCarsAndShowsTheFirst) {
     EXPECT_TRUE(View.FWDChecked);
     EXPECT_EQ(Form->Editor().FileName, Path);
     EXPECT_EQ(Form->Editor().BackupName, BackupPath);
+    EXPECT_EQ(View.Focus, TMainControl{TControlKind::CarList});
+}
+
+// The open dialog offers the name last chosen in it, whether or not it
+// opened; a cancel keeps it.
+TEST_F(EditorFormTest, TheOpenDialogOffersTheNameLastChosen) {
+    const std::string missing = Dir.File("missing.bin");
+    Open(Path);
+    Open(missing);
+    Form->OpenMenuClick();
+    Open(Path);
+    EXPECT_EQ(View.Offered, (std::vector<std::string>{"", Path, missing, missing}));
+    EXPECT_EQ(Form->OfferedFileName(), Path);
 }
 
 TEST_F(EditorFormTest, CancelledOpenChangesNothing) {
@@ -299,6 +321,11 @@ TEST_F(EditorFormTest, CopyRefusesTheSameCarThenCopiesTheBody) {
     EXPECT_EQ(View.CopyLists[0], View.CarList);
     EXPECT_EQ(View.Shown, (std::vector<std::string>{std::string(SameCarCopyMessage), Question(),
                                                     CopiedRecordSavedMessage}));
+    // The refusal belongs to the dialog, which stays modal over the main
+    // window; what follows its closing belongs to the main window.
+    EXPECT_EQ(View.Owners, (std::vector<TFormWindow>{TFormWindow::Copy, TFormWindow::Main, TFormWindow::Main}));
+    EXPECT_EQ(View.CopyStarts, std::vector<TCopyChoice>{(TCopyChoice{0, 0})});
+    EXPECT_EQ(Form->InputWindow(), TFormWindow::Main);
     auto expected = before;
     std::copy_n(before.begin() + static_cast<std::ptrdiff_t>(At(2, RecordBodyOffset)), RecordBodySize,
                 expected.begin() + static_cast<std::ptrdiff_t>(At(0, RecordBodyOffset)));

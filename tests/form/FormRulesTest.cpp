@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "data/FieldCaptions.h"
 #include "data/Messages.h"
 #include "form/EditorForm.h"
 #include "form/FieldLayout.h"
+#include "form/FormPlacement.h"
 #include "form/FormTexts.h"
 #include "platform/Exception.h"
 #include "support/ScriptedView.h"
@@ -138,6 +140,66 @@ TEST(ErrorDisplay, TheMessageOfWhatWasThrown) {
               "'x' is not a valid floating point value");
     EXPECT_EQ(message(std::out_of_range("out of range")), "out of range");
     EXPECT_EQ(message(42), "");
+}
+
+// Centred on the area, then moved into the work area as far as the window
+// fits; a window larger than the work area keeps its left and top edge in it.
+TEST(Placement, CentredOnTheAreaInsideTheWorkArea) {
+    const TRectPx work{0, 0, 1024, 740};
+    const struct {
+        const char* Name;
+        TSizePx Size;
+        TRectPx Area;
+        TRectPx Place;
+    } cases[] = {
+        {"centred", {200, 100}, {100, 100, 400, 300}, {200, 200, 200, 100}},
+        {"odd remainder rounds to the left", {201, 101}, {0, 0, 400, 300}, {99, 99, 201, 101}},
+        {"past the left and top", {300, 200}, {-50, -40, 100, 100}, {0, 0, 300, 200}},
+        {"past the right and bottom", {300, 200}, {900, 650, 200, 100}, {724, 540, 300, 200}},
+        {"larger than the work area", {1100, 800}, {0, 0, 1024, 740}, {0, 0, 1100, 800}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CentredPlace(c.Size, c.Area, work), c.Place) << c.Name;
+    EXPECT_EQ(CentredPlace({100, 50}, {1500, 20, 200, 100}, {1024, 0, 1280, 1024}), (TRectPx{1550, 45, 100, 50}));
+}
+
+TEST(Placement, ADialogIsPlacedOverItsOwnerAtItsFirstShowingOnly) {
+    TDialogPlacement placement;
+    const TRectPx work{0, 0, 1024, 740};
+    EXPECT_EQ(placement.PlaceForShowing({100, 60}, {10, 20, 500, 400}, work), (TRectPx{210, 190, 100, 60}));
+    EXPECT_EQ(placement.PlaceForShowing({100, 60}, {300, 300, 500, 400}, work), std::nullopt);
+}
+
+// A caption keeps its designed width, grows with a wider font up to the
+// limit, and never past it.
+TEST(CaptionWidth, GrowsUpToTheLimit) {
+    const TRectPx design{16, 16, 85, 21};
+    EXPECT_EQ(CaptionWidth(design, 60, 178), 85);
+    EXPECT_EQ(CaptionWidth(design, 120, 178), 120);
+    EXPECT_EQ(CaptionWidth(design, 400, 178), 162);
+    EXPECT_EQ(ValueCaptionLimit(0), 178);  // EditWeight at 180
+    EXPECT_EQ(CopyCaptionLimit(), 208);    // FromBox 8 + 200
+}
+
+TEST(DecimalSeparator, TheLocalesWhenItIsOneAsciiCharacter) {
+    const struct {
+        std::string Locale;
+        char Separator;
+    } cases[] = {{".", '.'}, {",", ','}, {"\xD9\xAB", '.'}, {"", '.'}, {",,", '.'}, {"\xC2\xB7", '.'}};
+    for (const auto& c : cases) EXPECT_EQ(EditorDecimalSeparator(c.Locale), c.Separator) << c.Locale;
+}
+
+// Assistive technology names every control of the main window by its
+// caption, the car list by its own name, and describes each by its hint.
+TEST(Accessible, EveryMainControlHasANameAndADescription) {
+    for (const TMainControl& control : MainTabOrder()) {
+        const TAccessibleText text = MainControlAccessible(control.Kind, control.Field);
+        EXPECT_FALSE(text.Name.empty()) << control.Field;
+        EXPECT_FALSE(text.Description.empty()) << control.Field;
+        if (control.Kind == TControlKind::Field) EXPECT_EQ(text.Name, FieldCaption(control.Field));
+    }
+    EXPECT_EQ(MainControlAccessible(TControlKind::CarList), (TAccessibleText{"Auto", MainFormTexts.CarNameBoxHint}));
+    EXPECT_EQ(MainControlAccessible(TControlKind::Field, 0).Description, ValueEditHints[0]);
+    EXPECT_EQ(MainControlAccessible(TControlKind::Field, FWDField).Description, FlagHints[FWDFlag]);
 }
 
 }  // namespace

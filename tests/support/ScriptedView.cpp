@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "form/FieldLayout.h"
+
 namespace ombrelux::test {
 
 namespace {
@@ -29,6 +31,13 @@ std::string Utf8(char32_t c) {
 
 }  // namespace
 
+std::array<int, ValueFieldCount> CatalogueMaxLengths() {
+    std::array<int, ValueFieldCount> limits{};
+    for (int field = 0; field < ValueFieldCount; ++field)
+        limits[static_cast<std::size_t>(field)] = ValueFieldLayouts[static_cast<std::size_t>(field)].MaxLength;
+    return limits;
+}
+
 void TScriptedView::TypeInto(int field, std::u32string_view keys) {
     if (Presenter == nullptr) throw std::logic_error("TScriptedView::TypeInto needs the presenter");
     const auto index = static_cast<std::size_t>(field);
@@ -46,35 +55,50 @@ void TScriptedView::TypeInto(int field, std::u32string_view keys) {
 }
 
 void TScriptedView::SetCarList(const std::vector<std::string>& texts) {
+    ++Updates;
     CarList = texts;
     SelectedCar = -1;
 }
 
-void TScriptedView::SelectCar(int index) { SelectedCar = index; }
+void TScriptedView::SelectCar(int index) {
+    ++Updates;
+    SelectedCar = index;
+}
 
 void TScriptedView::SetFieldText(int field, const std::string& text, int maxLength) {
+    ++Updates;
     Texts[static_cast<std::size_t>(field)] = text;
     MaxLengths[static_cast<std::size_t>(field)] = maxLength;
 }
 
 std::string TScriptedView::FieldText(int field) const { return Texts[static_cast<std::size_t>(field)]; }
 
-void TScriptedView::SetChecked(int field, bool checked) { (field == RWDField ? RWDChecked : FWDChecked) = checked; }
+void TScriptedView::SetChecked(int field, bool checked) {
+    ++Updates;
+    (field == RWDField ? RWDChecked : FWDChecked) = checked;
+}
 
 bool TScriptedView::Checked(int field) const { return field == RWDField ? RWDChecked : FWDChecked; }
 
-void TScriptedView::EnableEditing(bool enabled) { EditingEnabled = enabled; }
+void TScriptedView::EnableEditing(bool enabled) {
+    ++Updates;
+    EditingEnabled = enabled;
+}
 
-std::optional<std::string> TScriptedView::AskFileName() {
+void TScriptedView::FocusControl(const TMainControl& control) { Focus = control; }
+
+std::optional<std::string> TScriptedView::AskFileName(const std::string& offered) {
+    Offered.push_back(offered);
     if (FileAnswers.empty()) return std::nullopt;
     std::optional<std::string> answer = FileAnswers.front();
     FileAnswers.pop_front();
     return answer;
 }
 
-std::optional<TCopyChoice> TScriptedView::AskCopyCars(const std::vector<std::string>& cars,
+std::optional<TCopyChoice> TScriptedView::AskCopyCars(const std::vector<std::string>& cars, const TCopyChoice& start,
                                                       const TCopyChoiceCheck& check) {
     CopyLists.push_back(cars);
+    CopyStarts.push_back(start);
     if (CopyAnswers.empty()) return std::nullopt;
     const std::vector<TCopyChoice> confirmations = CopyAnswers.front();
     CopyAnswers.pop_front();
@@ -83,17 +107,20 @@ std::optional<TCopyChoice> TScriptedView::AskCopyCars(const std::vector<std::str
     return std::nullopt;
 }
 
-void TScriptedView::ShowMessage(const std::string& text) {
+void TScriptedView::ShowMessage(TFormWindow owner, const std::string& text) {
+    Owners.push_back(owner);
     Shown.push_back(text);
     CarsBehindShown.push_back(CarList.size());
 }
 
-void TScriptedView::ShowError(const std::string& text) {
+void TScriptedView::ShowError(TFormWindow owner, const std::string& text) {
+    Owners.push_back(owner);
     Shown.push_back("! " + text);
     CarsBehindShown.push_back(CarList.size());
 }
 
-bool TScriptedView::AskYesNo(const std::string& question) {
+bool TScriptedView::AskYesNo(TFormWindow owner, const std::string& question) {
+    Owners.push_back(owner);
     Shown.push_back("? " + question);
     CarsBehindShown.push_back(CarList.size());
     if (Answers.empty()) return false;

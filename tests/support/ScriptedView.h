@@ -13,6 +13,9 @@
 
 namespace ombrelux::test {
 
+// The length limits of the value edits in a window without a file.
+std::array<int, ValueFieldCount> CatalogueMaxLengths();
+
 // A window without a toolkit for the presenter: it holds what a window
 // would show, answers the dialogs from a script and records every message,
 // question and error, in order.
@@ -22,10 +25,10 @@ public:
     std::vector<std::string> CarList;
     int SelectedCar = -1;
     std::array<std::string, ValueFieldCount> Texts;
-    std::array<int, ValueFieldCount> MaxLengths{};
+    std::array<int, ValueFieldCount> MaxLengths = CatalogueMaxLengths();
     bool RWDChecked = false;
     bool FWDChecked = false;
-    std::optional<bool> EditingEnabled;  // nothing until the presenter sets it
+    bool EditingEnabled = false;  // a view starts disabled
     int AboutShowings = 0;
     bool Closed = false;
     // Messages as they are, questions prefixed with "? ", errors with "! ".
@@ -41,6 +44,17 @@ public:
     std::deque<std::vector<TCopyChoice>> CopyAnswers;
     // The entries that each showing of the copy dialog offered.
     std::vector<std::vector<std::string>> CopyLists;
+    // Where each showing of the copy dialog started its lists.
+    std::vector<TCopyChoice> CopyStarts;
+    // The names each showing of the open dialog offered.
+    std::vector<std::string> Offered;
+    // The control that has the focus; nothing until the presenter sets it.
+    std::optional<TMainControl> Focus;
+    // The window that owned each entry of Shown.
+    std::vector<TFormWindow> Owners;
+    // How many times the presenter changed what the view shows; a view in
+    // the state of no file receives nothing at the start.
+    int Updates = 0;
 
     // The presenter the edits ask about typed characters.
     const TEditorForm* Presenter = nullptr;
@@ -56,12 +70,13 @@ public:
     void SetChecked(int field, bool checked) override;
     bool Checked(int field) const override;
     void EnableEditing(bool enabled) override;
-    std::optional<std::string> AskFileName() override;
-    std::optional<TCopyChoice> AskCopyCars(const std::vector<std::string>& cars,
+    void FocusControl(const TMainControl& control) override;
+    std::optional<std::string> AskFileName(const std::string& offered) override;
+    std::optional<TCopyChoice> AskCopyCars(const std::vector<std::string>& cars, const TCopyChoice& start,
                                            const TCopyChoiceCheck& check) override;
-    void ShowMessage(const std::string& text) override;
-    void ShowError(const std::string& text) override;
-    bool AskYesNo(const std::string& question) override;
+    void ShowMessage(TFormWindow owner, const std::string& text) override;
+    void ShowError(TFormWindow owner, const std::string& text) override;
+    bool AskYesNo(TFormWindow owner, const std::string& question) override;
     void ShowAbout() override;
     void Close() override;
 };

@@ -21,6 +21,7 @@ private slots:
     void init() {
         Dialog = std::make_unique<TCopyForm>();
         Dialog->CarNames = Names;
+        Dialog->Start = {0, 0};
     }
 
     void cleanup() {
@@ -82,6 +83,7 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(int, selected);
         Dialog->CarNames = names;
+        Dialog->Start = {selected, selected};
         std::vector<TCopyChoice> asked;
         Dialog->Check = [&asked](const TCopyChoice& choice) {
             asked.push_back(choice);

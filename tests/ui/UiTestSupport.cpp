@@ -15,20 +15,21 @@
 
 namespace ombrelux::test {
 
-void TTestMainForm::ShowMessage(const std::string& text) {
+void TTestMainForm::ShowMessage(TFormWindow owner, const std::string& text) {
     if (RealDialogs)
-        TMainForm::ShowMessage(text);
+        TMainForm::ShowMessage(owner, text);
     else
         Scripted.ShowMessage(TMessageKind::Information, text);
 }
 
-bool TTestMainForm::AskYesNo(const std::string& question) {
-    return RealDialogs ? TMainForm::AskYesNo(question) : Scripted.AskYesNo(question);
+bool TTestMainForm::AskYesNo(TFormWindow owner, const std::string& question) {
+    return RealDialogs ? TMainForm::AskYesNo(owner, question) : Scripted.AskYesNo(question);
 }
 
-std::optional<QString> TTestMainForm::ExecuteOpenDialog() {
+std::optional<QString> TTestMainForm::ExecuteOpenDialog(const QString& offered) {
     ++OpenDialogRuns;
-    if (RealOpenDialog) return TMainForm::ExecuteOpenDialog();
+    Offered = offered;
+    if (RealOpenDialog) return TMainForm::ExecuteOpenDialog(offered);
     if (OpenAnswers.empty()) return std::nullopt;
     std::optional<QString> answer = OpenAnswers.front();
     OpenAnswers.pop_front();

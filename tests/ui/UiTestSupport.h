@@ -33,11 +33,13 @@ public:
     int OpenDialogRuns = 0;
 
     // Plain messages and the backup question; the error display is real.
-    void ShowMessage(const std::string& text) override;
-    bool AskYesNo(const std::string& question) override;
+    void ShowMessage(TFormWindow owner, const std::string& text) override;
+    bool AskYesNo(TFormWindow owner, const std::string& question) override;
+    // The name the open dialog was last offered.
+    QString Offered;
 
 protected:
-    std::optional<QString> ExecuteOpenDialog() override;
+    std::optional<QString> ExecuteOpenDialog(const QString& offered) override;
 };
 
 // Creates the windows and the presenter as start-up does, with a

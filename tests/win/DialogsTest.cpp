@@ -114,7 +114,7 @@ TEST_F(DialogsTest, TheBackupQuestionIsCaptionedConfirmWithYesAsDefaultCentredOn
 class CopyDialogTest : public DialogsTest {
 protected:
     std::optional<TCopyChoice> Ask(const std::vector<std::string>& cars) {
-        return Owner.CopyForm().Ask(cars, [this](const TCopyChoice& choice) {
+        return Owner.CopyForm().Ask(cars, cars.empty() ? TCopyChoice{} : TCopyChoice{0, 0}, [this](const TCopyChoice& choice) {
             Confirmed.push_back(choice);
             return choice.Source != choice.Destination;
         });

@@ -378,11 +378,9 @@ TEST_F(MainFormTest, TheLayoutIsScaledToTheMonitorsDpi) {
     EXPECT_EQ(at192.right - at192.left, 84);
     EXPECT_EQ(at192.bottom - at192.top, 42);
     EXPECT_EQ(fontHeight(Window->Edits[Weight]), -22);
-    LOGFONTW labelFont{};
-    GetObjectW(Window->LabelFont(), sizeof labelFont, &labelFont);
-    EXPECT_EQ(labelFont.lfHeight, -22);
+    EXPECT_EQ(fontHeight(Window->Labels[Weight]), -22);
     // LabelWeight: left 16, top 16 in the group box, up to its edit.
-    const RECT label = Window->LabelRect(Weight);
+    const RECT label = clientPlace(Window->Labels[Weight]);
     EXPECT_EQ(label.left, 32);
     EXPECT_EQ(label.top, 82);
     EXPECT_EQ(label.bottom - label.top, 42);

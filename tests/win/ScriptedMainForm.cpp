@@ -4,7 +4,7 @@
 
 namespace ombrelux::test {
 
-std::optional<TCopyChoice> TScriptedMainForm::AskCopyCars(const std::vector<std::string>& cars,
+std::optional<TCopyChoice> TScriptedMainForm::AskCopyCars(const std::vector<std::string>& cars, const TCopyChoice&,
                                                           const TCopyChoiceCheck& check) {
     CopyCars = cars;
     for (const TCopyChoice& choice : CopyAnswers)
@@ -12,11 +12,11 @@ std::optional<TCopyChoice> TScriptedMainForm::AskCopyCars(const std::vector<std:
     return std::nullopt;
 }
 
-void TScriptedMainForm::ShowMessage(const std::string& text) { Messages.push_back(text); }
+void TScriptedMainForm::ShowMessage(TFormWindow, const std::string& text) { Messages.push_back(text); }
 
-void TScriptedMainForm::ShowError(const std::string& text) { Errors.push_back(text); }
+void TScriptedMainForm::ShowError(TFormWindow, const std::string& text) { Errors.push_back(text); }
 
-bool TScriptedMainForm::AskYesNo(const std::string& question) {
+bool TScriptedMainForm::AskYesNo(TFormWindow, const std::string& question) {
     Questions.push_back(question);
     if (YesNoAnswers.empty()) throw std::logic_error("unexpected question: " + question);
     const bool answer = YesNoAnswers.front();

@@ -26,14 +26,14 @@ public:
     std::vector<std::string> Messages;
     std::vector<std::string> Errors;
 
-    std::optional<TCopyChoice> AskCopyCars(const std::vector<std::string>& cars,
+    std::optional<TCopyChoice> AskCopyCars(const std::vector<std::string>& cars, const TCopyChoice& start,
                                            const TCopyChoiceCheck& check) override;
-    void ShowMessage(const std::string& text) override;
-    void ShowError(const std::string& text) override;
-    bool AskYesNo(const std::string& question) override;
+    void ShowMessage(TFormWindow owner, const std::string& text) override;
+    void ShowError(TFormWindow owner, const std::string& text) override;
+    bool AskYesNo(TFormWindow owner, const std::string& question) override;
 
 protected:
-    std::optional<std::wstring> ExecuteOpenDialog() override { return FileAnswer; }
+    std::optional<std::wstring> ExecuteOpenDialog(const std::wstring&) override { return FileAnswer; }
 };
 
 }  // namespace ombrelux::test
