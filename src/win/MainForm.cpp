@@ -336,6 +336,12 @@ LRESULT CALLBACK TMainForm::EditProcedure(HWND edit, UINT message, WPARAM wParam
             // Control characters other than backspace type nothing: the edit
             // takes them as commands (copy, paste, undo).
             const auto character = static_cast<char32_t>(wParam);
+            // Ctrl+A selects the whole text, as in the Qt window: not every
+            // edit control of Windows takes it.
+            if (character == 0x01) {
+                SendMessageW(edit, EM_SETSEL, 0, -1);
+                return 0;
+            }
             const bool types = character >= 0x20 || character == 0x08;
             if (types && form->Form != nullptr && !form->Form->EditKeyPress(character)) return 0;
             break;
