@@ -265,6 +265,11 @@ void TMainForm::SetTabOrder() {
         widget->setAccessibleName(Text(accessible.Name));
         widget->setAccessibleDescription(Text(accessible.Description));
     }
+    // On Linux Qt names a list by its current item and tells its name only
+    // through the label whose buddy it is: the car list's is never shown.
+    auto* carListName = new QLabel(CarNameBox->accessibleName(), ToolBar);
+    carListName->setBuddy(CarNameBox);
+    carListName->hide();
 }
 
 QWidget* TMainForm::Control(const TMainControl& control) const {
@@ -384,6 +389,8 @@ bool TMainForm::AskYesNo(TFormWindow owner, const std::string& question) {
     TMessageBox box(QMessageBox::Question, Text(ConfirmFormTexts.Caption), QString::fromStdString(question),
                     QMessageBox::Yes | QMessageBox::No, Owner(owner));
     box.setTextFormat(Qt::PlainText);
+    // Qt gives the question to assistive technology only as a child label.
+    box.setAccessibleDescription(box.text());
     box.button(QMessageBox::Yes)->setText(Text(ConfirmFormTexts.YesButton));
     box.button(QMessageBox::No)->setText(Text(ConfirmFormTexts.NoButton));
     box.setDefaultButton(QMessageBox::Yes);

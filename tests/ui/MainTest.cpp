@@ -222,6 +222,28 @@ private slots:
         QVERIFY(FormContents() == Shown(0));
     }
 
+    // Each load, the second too, leaves the keyboard in the car list.
+    void ALoadGivesTheCarListTheKeyboard() {
+        Open(CarsPath);
+        QCOMPARE(QApplication::focusWidget(), Form->CarNameBox);
+        Edit("EditWeight")->setFocus();
+        QCOMPARE(QApplication::focusWidget(), Edit("EditWeight"));
+        Open(CarsPath);
+        QCOMPARE(QApplication::focusWidget(), Form->CarNameBox);
+    }
+
+    // F10 opens the first menu, with or without a file; Escape closes it.
+    void F10OpensTheFileMenu() {
+        for (const bool loaded : {false, true}) {
+            if (loaded) Open(CarsPath);
+            QTest::keyClick(Form, Qt::Key_F10);
+            QCOMPARE(Form->menuBar()->activeAction(), Form->FileMenu->menuAction());
+            QTRY_VERIFY(Form->FileMenu->isVisible());
+            QTest::keyClick(Form->FileMenu, Qt::Key_Escape);
+            QTRY_VERIFY(!Form->FileMenu->isVisible());
+        }
+    }
+
     // The dialog's choice, in Qt's UTF-16, reaches the core as the name on the disk.
     void OpensSavesAndBacksUpInAFolderWithACzechName() {
         const QString folder = QString::fromStdString(Folder->Path()) + QStringLiteral("/Řidič aut");
