@@ -1,6 +1,7 @@
 #include "ConfirmForm.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 
@@ -54,6 +55,7 @@ TConfirmForm::TConfirmForm(HWND owner, const std::string& question) {
     NoButton = AddControl(WC_BUTTONW, Wide(ConfirmFormTexts.NoButton), BS_PUSHBUTTON | WS_TABSTOP, IDNO, buttonsLeft + ButtonWidth + ButtonGap,
                           buttonsTop, ButtonWidth, ButtonHeight);
     SendMessageW(Handle, DM_SETDEFID, IDYES, 0);
+    SetAccessibleText(Handle, ConfirmFormTexts.Caption, question, ROLE_SYSTEM_DIALOG);
 
     CentreOn(WorkArea(owner));
 }

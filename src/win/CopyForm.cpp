@@ -32,9 +32,11 @@ TCopyForm::TCopyForm(HWND owner) {
     Label1 = addLabel(CopyFormTexts.Label1, layout.Label1);
     FromBox = AddControl(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, FromBoxId,
                          layout.FromBox.Left, layout.FromBox.Top, layout.FromBox.Width, DroppedListHeight);
+    SetAccessibleText(FromBox, CopyFormTexts.Label1, {});
     Label2 = addLabel(CopyFormTexts.Label2, layout.Label2);
     ToBox = AddControl(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, ToBoxId, layout.ToBox.Left,
                        layout.ToBox.Top, layout.ToBox.Width, DroppedListHeight);
+    SetAccessibleText(ToBox, CopyFormTexts.Label2, {});
     CopyButton = AddControl(WC_BUTTONW, Wide(CopyFormTexts.CopyButton), BS_PUSHBUTTON | WS_TABSTOP, CopyButtonId,
                             layout.CopyButton.Left, layout.CopyButton.Top, layout.CopyButton.Width,
                             layout.CopyButton.Height);

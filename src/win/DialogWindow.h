@@ -104,4 +104,8 @@ std::string Narrow(std::wstring_view wide);
 // The text of a window, such as an edit's, as UTF-8.
 std::string WindowText(HWND window);
 
+// What screen readers read of `window` through MSAA (AccessibleText.cpp): `name`, `description` (none when empty)
+// and `role` (unless 0; ROLE_SYSTEM_CHECKBUTTON tells the checked state too); the rest is the system's.
+void SetAccessibleText(HWND window, std::string_view name, std::string_view description, long role = 0);
+
 }  // namespace ombrelux

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <imm.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -76,7 +77,10 @@ void TMainForm::CreateMenu() {
     AppendMenuW(MainMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(helpMenu), Wide(MainFormTexts.HelpMenu).c_str());
 }
 
-void TMainForm::AddHint(HWND control, std::string_view text) { PendingHints.emplace_back(control, text); }
+void TMainForm::Describe(HWND control, const TAccessibleText& accessible, long role) {
+    PendingHints.emplace_back(control, accessible.Description);
+    SetAccessibleText(control, accessible.Name, accessible.Description, role);
+}
 
 void TMainForm::FinishControls() {
     if (Hints != nullptr) return;
@@ -107,14 +111,10 @@ void TMainForm::CreateControl(const TMainControl& control) {
     const TAccessibleText accessible = MainControlAccessible(control.Kind, control.Field);
     switch (control.Kind) {
         case TControlKind::CarList:
-            // The car list has no caption on the screen; assistive technology
-            // names a control by the static text made just before it.
-            AddControl(WC_STATICW, Wide(accessible.Name), SS_LEFT | SS_NOPREFIX, -1, left + layout.CarNameBox.Left,
-                       top + layout.CarNameBox.Top, 0, 0);
             CarNameBox = AddControl(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP | WS_DISABLED,
                                     CarNameBoxId, left + layout.CarNameBox.Left, top + layout.CarNameBox.Top,
                                     layout.CarNameBox.Width, DroppedListHeight);
-            AddHint(CarNameBox, accessible.Description);
+            Describe(CarNameBox, accessible);
             SetWindowSubclass(CarNameBox, &CarListProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
             return;
         case TControlKind::SaveButton:
@@ -124,7 +124,7 @@ void TMainForm::CreateControl(const TMainControl& control) {
             HWND button = AddControl(WC_BUTTONW, Wide(accessible.Name), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED,
                                      save ? SaveButtonId : CopyButtonId, left + place.Left, top + place.Top,
                                      place.Width, place.Height);
-            AddHint(button, accessible.Description);
+            Describe(button, accessible);
             (save ? SaveButton : CopyButton) = button;
             return;
         }
@@ -136,25 +136,25 @@ void TMainForm::CreateControl(const TMainControl& control) {
         HWND box = AddControl(WC_BUTTONW, Wide(accessible.Name), BS_AUTOCHECKBOX | BS_LEFTTEXT | WS_TABSTOP | WS_DISABLED,
                               field == RWDField ? CheckBoxRWDonoffId : CheckBoxFWDonoffId, group.Left + place.Left,
                               group.Top + place.Top, place.Width, place.Height, true);
-        AddHint(box, accessible.Description);
+        Describe(box, accessible, ROLE_SYSTEM_CHECKBUTTON);
         (field == RWDField ? CheckBoxRWDonoff : CheckBoxFWDonoff) = box;
         return;
     }
     const TValueFieldLayout& row = ValueFieldLayouts[static_cast<std::size_t>(field)];
-    // The caption is made just before its edit, which takes its name from it.
+    // The caption is made just before its edit: Windows' standard object names an edit by it.
     const std::wstring caption = Wide(accessible.Name);
     const int width = CaptionWidth(row.Label, TextWidth(Font.Bold, caption) + 2, ValueCaptionLimit(field));
     HWND label = AddControl(WC_STATICW, caption, SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE | SS_NOTIFY,
                             FirstLabelId + field, group.Left + row.Label.Left, group.Top + row.Label.Top, width,
                             row.Label.Height, true);
-    AddHint(label, ValueLabelHints[static_cast<std::size_t>(field)]);
+    PendingHints.emplace_back(label, ValueLabelHints[static_cast<std::size_t>(field)]);
     Labels[static_cast<std::size_t>(field)] = label;
     HWND edit = AddControl(WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED, FirstEditId + field,
                            group.Left + row.Edit.Left, group.Top + row.Edit.Top, row.Edit.Width, row.Edit.Height, false,
                            WS_EX_CLIENTEDGE);
     SendMessageW(edit, EM_SETLIMITTEXT, static_cast<WPARAM>(row.MaxLength), 0);
     SetWindowSubclass(edit, &EditProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
-    AddHint(edit, accessible.Description);
+    Describe(edit, accessible);
     Edits[static_cast<std::size_t>(field)] = edit;
 }
 

@@ -19,6 +19,7 @@ namespace ombrelux {
 class TEditorForm;
 class TAboutForm;
 class TCopyForm;
+struct TAccessibleText;
 
 // The editor's main window on the Windows API: the menu, the tool bar with
 // the car list and the Save and Copy buttons, and the value group box with
@@ -104,8 +105,8 @@ private:
     void CreateMenu();
     // Makes a control of the main window (with its caption, where it has one).
     void CreateControl(const TMainControl& control);
-    // The hint of a control, added by FinishControls.
-    void AddHint(HWND control, std::string_view text);
+    // The hint of a control, added by FinishControls, and what screen readers read of it.
+    void Describe(HWND control, const TAccessibleText& accessible, long role = 0);
     // What the window needs only once it is shown: the hints, and no input
     // method in the value edits.
     void FinishControls();

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <objbase.h>
 
 #include <exception>
 
@@ -12,6 +13,8 @@
 // the start is shown by the error display; the exit code is always 0.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     using namespace ombrelux;
+    // Screen readers reach the window's accessible objects through COM.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     try {
         TMainForm window;
         TEditorForm form(window, LocaleDecimalSeparator());

@@ -128,6 +128,8 @@ TEST_F(MainFormTest, OpensTheFileInACzechFolderChosenInTheOpenDialog) {
     for (HWND control : {Window->CarNameBox, Window->SaveButton, Window->CopyButton, Window->CheckBoxRWDonoff,
                          Window->CheckBoxFWDonoff, Window->Edits[0], Window->Edits[23]})
         EXPECT_TRUE(IsWindowEnabled(control)) << GetDlgCtrlID(control);
+    // The presenter gives the car list the focus after a load.
+    EXPECT_EQ(GetFocus(), Window->CarNameBox);
 }
 
 TEST_F(MainFormTest, ACancelledOpenDialogKeepsTheWindowAsItWas) {
