@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Times the start of ombrelux.exe under Wine, from exec until its main window
-# is mapped, against that of a bare window of the Windows API with the same
-# menu built the same way (BareWindowWin.cpp), and prints the ratio; the aim
-# is 1.10 or less (bench/README.md).
+# is mapped, against that of a plain window of the Windows API with the same
+# menu and the same controls made plainly (PlainFormWin.cpp), the floor for
+# this form, and prints the ratio; the aim is 1.10 or less (bench/README.md).
+# A bare window with the same menu (BareWindowWin.cpp) is timed as well, for
+# reference. All three are built the same way.
 #
 #   bench/windows-startup.sh [LINUX_BUILD_DIR] [N]
 #
 # The Windows programs are built in build/windows (the windows-mingw preset),
 # the clock ombrelux-startup-watch in LINUX_BUILD_DIR (default build/release,
 # configured as the release preset when it holds no build yet). Each program
-# is started N times (default 9), in turn, on an X server of its own with
-# openbox, in a Wine prefix of its own whose server stays up between the
-# starts. Exit status 0 when the editor is within the aim, 1 when it is not,
-# 2 when nothing could be measured.
+# is started N times (default 9), the three in turn, on an X server of its
+# own with openbox, in a Wine prefix of its own whose server stays up between
+# the starts. Exit status 0 when the editor is within the aim of the plain
+# window, 1 when it is not, 2 when nothing could be measured.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -28,9 +30,10 @@ tools/install-deps.sh wine64 g++-mingw-w64-x86-64-posix icoutils xvfb openbox xd
 BuildOptimised "$build" ombrelux-startup-watch
 watch=$build/bench/ombrelux-startup-watch
 cmake --preset windows-mingw >/dev/null
-cmake --build --preset windows-mingw --target ombrelux ombrelux-bare-window-win
+cmake --build --preset windows-mingw --target ombrelux ombrelux-bare-window-win ombrelux-plain-form-win
 editor=$root/build/windows/src/win/ombrelux.exe
 bare=$root/build/windows/bench/ombrelux-bare-window-win.exe
+plain=$root/build/windows/bench/ombrelux-plain-form-win.exe
 
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
@@ -57,27 +60,30 @@ start() {
 }
 
 work=$(mktemp -d)
+names=(bare plain editor)
+programs=("$bare" "$plain" "$editor")
 # The first start of each fills the caches and is not counted.
-start "$bare" >/dev/null
-start "$editor" >/dev/null
+for program in "${programs[@]}"; do start "$program" >/dev/null; done
+# Each round begins with the next program, so that each takes every place in
+# the order as often as the others.
 for round in $(seq "$runs"); do
-  if [ $((round % 2)) -eq 1 ]; then
-    start "$bare" >>"$work/bare"
-    start "$editor" >>"$work/editor"
-  else
-    start "$editor" >>"$work/editor"
-    start "$bare" >>"$work/bare"
-  fi
+  for i in 0 1 2; do
+    k=$(((round + i) % 3))
+    start "${programs[k]}" >>"$work/${names[k]}"
+  done
 done
 
 median() { sort -n "$1" | awk '{ t[NR] = $1 } END { print (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2) }'; }
 status=0
-awk -v bare="$(median "$work/bare")" -v editor="$(median "$work/editor")" -v runs="$runs" -v limit="$limit" 'BEGIN {
+awk -v bare="$(median "$work/bare")" -v plain="$(median "$work/plain")" -v editor="$(median "$work/editor")" \
+  -v runs="$runs" -v limit="$limit" 'BEGIN {
   printf "under Wine, from exec to the mapped main window, median of %d starts each:\n", runs
-  printf "  bare window of the Windows API with the same menu: %7.2f ms\n", bare / 1000
-  printf "  ombrelux.exe:                                      %7.2f ms\n", editor / 1000
-  ratio = editor / bare
-  printf "ombrelux.exe against the bare window: x%.2f, %s (aim: at most x%s)\n", ratio,
+  printf "  bare window with the same menu (for reference):   %7.2f ms\n", bare / 1000
+  printf "  plain window with the same controls:              %7.2f ms\n", plain / 1000
+  printf "  ombrelux.exe:                                     %7.2f ms\n", editor / 1000
+  printf "ombrelux.exe against the bare window, for reference: x%.2f\n", editor / bare
+  ratio = editor / plain
+  printf "ombrelux.exe against the plain window with the same controls: x%.2f, %s (aim: at most x%s)\n", ratio,
     (ratio <= limit ? "fine" : "TOO SLOW"), limit
   exit (ratio <= limit ? 0 : 1)
 }' || status=$?
