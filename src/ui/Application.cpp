@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -17,22 +18,6 @@
 namespace ombrelux {
 
 TApplication* Application = nullptr;
-
-void ShowErrorDisplay(const QString& text, QWidget* owner) {
-    QMessageBox box(QMessageBox::Critical, Text(ApplicationTitle), text, QMessageBox::Ok, owner);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
-void ShowException(const std::exception_ptr& error) {
-    ShowErrorDisplay(QString::fromStdString(ErrorDisplayText(ErrorMessage(error))));
-}
-
-void ShowPlainMessage(QWidget* parent, const QString& text) {
-    TMessageBox box(QMessageBox::NoIcon, Text(ApplicationTitle), text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
 
 namespace {
 
@@ -114,17 +99,50 @@ void CentreWindowOn(QWidget* window, const QRect& area) {
     if (ExpectedFrameOf(*window).isNull()) new TFrameCentring(window, area);
 }
 
-void TMessageBox::showEvent(QShowEvent* event) {
-    // The box takes the width of its text when it is shown: a short text's
-    // label is given the width that the caption needs.
-    if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        const int needed = CaptionRoom(*this) - MessageBoxMargins;
-        const int text = label->fontMetrics().boundingRect(QRect(), Qt::TextExpandTabs, label->text()).width();
-        if (text < needed) label->setMinimumWidth(needed);
+namespace {
+
+class TMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        // The box takes the width of its text when it is shown: a short
+        // text's label is given the width that the caption needs.
+        if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            const int needed = CaptionRoom(*this) - MessageBoxMargins;
+            const int text = label->fontMetrics().boundingRect(QRect(), Qt::TextExpandTabs, label->text()).width();
+            if (text < needed) label->setMinimumWidth(needed);
+        }
+        QMessageBox::showEvent(event);
+        const QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
+        if (const QScreen* screen = owner->screen()) CentreWindowOn(this, screen->availableGeometry());
     }
-    QMessageBox::showEvent(event);
-    const QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
-    if (const QScreen* screen = owner->screen()) CentreWindowOn(this, screen->availableGeometry());
+};
+
+}  // namespace
+
+QMessageBox::StandardButton ShowMessageBox(QMessageBox::Icon icon, std::string_view caption, const QString& text,
+                                           QWidget* owner) {
+    const bool question = icon == QMessageBox::Question;
+    TMessageBox box(icon, Text(caption), text, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setAccessibleDescription(text);
+    if (question) {
+        box.button(QMessageBox::Yes)->setText(Text(ConfirmFormTexts.YesButton));
+        box.button(QMessageBox::No)->setText(Text(ConfirmFormTexts.NoButton));
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    }
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void ShowErrorDisplay(const QString& text, QWidget* owner) {
+    ShowMessageBox(QMessageBox::Critical, ApplicationTitle, text, owner);
+}
+
+void ShowException(const std::exception_ptr& error) {
+    ShowErrorDisplay(QString::fromStdString(ErrorDisplayText(ErrorMessage(error))));
 }
 
 void PlaceDialog(QWidget* dialog, TDialogPlacement& placement) {

@@ -23,33 +23,25 @@ inline QString Text(std::string_view utf8) {
 // A place of the windows' layout (FormLayout).
 inline QRect Place(const TRectPx& rect) { return {rect.Left, rect.Top, rect.Width, rect.Height}; }
 
-// The application error display: a modal box captioned "Ombrelux" with the
-// stop icon, `text` and one OK button, owned by `owner` (by default the
-// window the user is in).
+// The editor's message boxes, modal over `owner`, captioned `caption`: `text`
+// as plain text, which assistive technology reads as the box's description,
+// with Yes (Enter) and No (Escape, the close box) for the question icon, else
+// OK. Centred on the screen, and wide enough that a window manager need not
+// shorten the caption. The button that closed the box.
+QMessageBox::StandardButton ShowMessageBox(QMessageBox::Icon icon, std::string_view caption, const QString& text,
+                                           QWidget* owner);
+// The application error display: the stop icon, captioned "Ombrelux", owned
+// by `owner` (by default the window the user is in).
 void ShowErrorDisplay(const QString& text, QWidget* owner = QApplication::activeWindow());
 // The error display of a caught exception: its message by the full stop rule
 // (ErrorDisplayText).
 void ShowException(const std::exception_ptr& error);
-
-// A plain message: the text and an OK button, captioned "Ombrelux", in a
-// TMessageBox.
-void ShowPlainMessage(QWidget* parent, const QString& text);
 
 // Places the top-level `window` centred on `area`, its frame included, and
 // inside the work area of its screen (CentredPlace). An X11 window manager
 // adds the frame only once the window is mapped: the window is then placed
 // once more, with the frame it got.
 void CentreWindowOn(QWidget* window, const QRect& area);
-
-// The editor's message boxes: centred on the screen that holds their parent,
-// and wide enough that a window manager need not shorten their caption.
-class TMessageBox : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-};
 
 // Places a dialog about to be shown as `placement` says: over its parent the
 // first time, where it was left afterwards. Called from its showEvent.

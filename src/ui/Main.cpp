@@ -131,10 +131,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(client);
 
     CreateMenu();
-    CreateToolBar();
-    CreateValueGroup();
-    OpenDialog.MakeWith([this] { CreateOpenDialog(); });
-    SetTabOrder();
+    CreateControls();
     // The window starts without a file: nothing but the menu takes input.
     EnableEditing(false);
 
@@ -165,111 +162,105 @@ void TMainForm::CreateMenu() {
     connect(menuKey, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(FileMenu->menuAction()); });
 }
 
-void TMainForm::CreateToolBar() {
+void TMainForm::CreateControls() {
     ToolBar = new QWidget(centralWidget());
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setGeometry(Place(MainFormLayout.ToolBar));
-
-    CarNameBox = new QComboBox(ToolBar);
-    CarNameBox->setObjectName(QStringLiteral("CarNameBox"));
-    CarNameBox->setGeometry(Place(MainFormLayout.CarNameBox));
-    CarNameBox->setEditable(false);
-    CarNameBox->setToolTip(Text(MainFormTexts.CarNameBoxHint));
-    // The wheel picks a car only in the list that has the focus: a notch over
-    // it while typing elsewhere would drop the typed values (eventFilter).
-    CarNameBox->setFocusPolicy(Qt::StrongFocus);
-    CarNameBox->installEventFilter(this);
-
-    SaveButton = new QPushButton(Text(MainFormTexts.SaveButton), ToolBar);
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    SaveButton->setGeometry(Place(MainFormLayout.SaveButton));
-    SaveButton->setToolTip(Text(MainFormTexts.SaveButtonHint));
-
-    CopyButton = new QPushButton(Text(MainFormTexts.CopyButton), ToolBar);
-    CopyButton->setObjectName(QStringLiteral("CopyButton"));
-    CopyButton->setGeometry(Place(MainFormLayout.CopyButton));
-    CopyButton->setToolTip(Text(MainFormTexts.CopyButtonHint));
-
-    // activated comes from the user only (mouse, arrow keys, wheel, typing),
-    // never from setCurrentIndex, so loading a file shows its first car once.
-    connect(CarNameBox, &QComboBox::activated, this, Guarded([this] { CarNameBoxClick(); }));
-    connect(SaveButton, &QPushButton::clicked, this, Guarded([this] { SaveButtonClick(); }));
-    connect(CopyButton, &QPushButton::clicked, this, Guarded([this] { CopyButtonClick(); }));
-}
-
-void TMainForm::CreateValueGroup() {
     GroupBox1 = new QGroupBox(centralWidget());
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(Place(MainFormLayout.GroupBox1));
-
-    const QFont labelFont = BoldFormFont();
-    for (int field = 0; field < ValueFieldCount; ++field) {
-        const TValueFieldLayout& row = ValueFieldLayouts[field];
-
-        auto* edit = new QLineEdit(GroupBox1);
-        edit->setObjectName(Text(row.EditName));
-        edit->setGeometry(Place(row.Edit));
-        edit->setMaxLength(row.MaxLength);
-        edit->setToolTip(Text(ValueEditHints[field]));
-        edit->installEventFilter(this);
-        // Text composed by an input method would arrive without key events and
-        // pass the typing rule by; these edits take plain keys only.
-        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-        Edits[field] = edit;
-
-        auto* label = new QLabel(Text(FieldCaption(field)), GroupBox1);
-        label->setObjectName(Text(row.LabelName));
-        label->setFont(labelFont);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        label->setToolTip(Text(ValueLabelHints[field]));
-        label->setBuddy(edit);
-        QRect place = Place(row.Label);
-        place.setWidth(CaptionWidth(row.Label, label->sizeHint().width(), ValueCaptionLimit(field)));
-        label->setGeometry(place);
-        Labels[field] = label;
-    }
-
-    auto makeCheckBox = [&](int field) {
-        const TFlagFieldLayout& flag = FlagFieldLayouts[static_cast<std::size_t>(field - ValueFieldCount)];
-        auto* box = new TCaptionLeftCheckBox(Text(FieldCaption(field)), GroupBox1);
-        box->setObjectName(Text(flag.CheckBoxName));
-        box->setFont(labelFont);
-        box->setToolTip(Text(FlagHints[static_cast<std::size_t>(field - ValueFieldCount)]));
-        box->setGeometry(Place(flag.Place));
-        return box;
-    };
-    CheckBoxRWDonoff = makeCheckBox(RWDField);
-    CheckBoxFWDonoff = makeCheckBox(FWDField);
-}
-
-void TMainForm::CreateOpenDialog() {
-    OpenDialog = new QFileDialog(this, Text(OpenDialogTitle));
-    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
-    OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    // Any name may be typed; a file that does not exist is reported by the load.
-    OpenDialog->setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const TFileFilter& filter : OpenDialogFilters)
-        filters << QStringLiteral("%1 (%2)").arg(Text(filter.Name), Text(filter.Pattern));
-    OpenDialog->setNameFilters(filters);
-    OpenDialog->setOption(QFileDialog::HideNameFilterDetails);
-}
-
-void TMainForm::SetTabOrder() {
-    std::vector<QWidget*> order;
-    for (const TMainControl& control : MainTabOrder()) order.push_back(Control(control));
-    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    // Made in the form's tab order, which is the order of Qt's focus chain.
     for (const TMainControl& control : MainTabOrder()) {
+        QWidget* widget = CreateControl(control);
         const TAccessibleText accessible = MainControlAccessible(control.Kind, control.Field);
-        QWidget* widget = Control(control);
         widget->setAccessibleName(Text(accessible.Name));
-        widget->setAccessibleDescription(Text(accessible.Description));
+        // The hint, which Qt also gives assistive technology as the description.
+        widget->setToolTip(Text(accessible.Description));
     }
     // On Linux Qt names a list by its current item and tells its name only
     // through the label whose buddy it is: the car list's is never shown.
     auto* carListName = new QLabel(CarNameBox->accessibleName(), ToolBar);
     carListName->setBuddy(CarNameBox);
     carListName->hide();
+}
+
+QWidget* TMainForm::CreateControl(const TMainControl& control) {
+    const auto button = [this](const char* name, std::string_view caption, const TRectPx& place) {
+        auto* made = new QPushButton(Text(caption), ToolBar);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setGeometry(Place(place));
+        return made;
+    };
+    switch (control.Kind) {
+        case TControlKind::CarList:
+            CarNameBox = new QComboBox(ToolBar);
+            CarNameBox->setObjectName(QStringLiteral("CarNameBox"));
+            CarNameBox->setGeometry(Place(MainFormLayout.CarNameBox));
+            CarNameBox->setEditable(false);
+            // The wheel picks a car only in the list that has the focus: a notch
+            // over it while typing elsewhere would drop the typed values.
+            CarNameBox->setFocusPolicy(Qt::StrongFocus);
+            CarNameBox->installEventFilter(this);
+            // activated comes from the user only (mouse, arrow keys, wheel,
+            // typing), never from setCurrentIndex, so a load shows its first car once.
+            connect(CarNameBox, &QComboBox::activated, this, Guarded([this] { CarNameBoxClick(); }));
+            return CarNameBox;
+        case TControlKind::SaveButton:
+            SaveButton = button("SaveButton", MainFormTexts.SaveButton, MainFormLayout.SaveButton);
+            connect(SaveButton, &QPushButton::clicked, this, Guarded([this] { SaveButtonClick(); }));
+            return SaveButton;
+        case TControlKind::CopyButton:
+            CopyButton = button("CopyButton", MainFormTexts.CopyButton, MainFormLayout.CopyButton);
+            connect(CopyButton, &QPushButton::clicked, this, Guarded([this] { CopyButtonClick(); }));
+            return CopyButton;
+        case TControlKind::Field: break;
+    }
+    const int field = control.Field;
+    if (field >= ValueFieldCount) {
+        const TFlagFieldLayout& flag = FlagFieldLayouts[static_cast<std::size_t>(field - ValueFieldCount)];
+        auto* box = new TCaptionLeftCheckBox(Text(FieldCaption(field)), GroupBox1);
+        box->setObjectName(Text(flag.CheckBoxName));
+        box->setFont(BoldFormFont());
+        box->setGeometry(Place(flag.Place));
+        return (field == RWDField ? CheckBoxRWDonoff : CheckBoxFWDonoff) = box;
+    }
+    const TValueFieldLayout& row = ValueFieldLayouts[static_cast<std::size_t>(field)];
+    auto* edit = new QLineEdit(GroupBox1);
+    edit->setObjectName(Text(row.EditName));
+    edit->setGeometry(Place(row.Edit));
+    edit->setMaxLength(row.MaxLength);
+    edit->installEventFilter(this);
+    // Text composed by an input method would arrive without key events and
+    // pass the typing rule by; these edits take plain keys only.
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Edits[static_cast<std::size_t>(field)] = edit;
+
+    auto* label = new QLabel(Text(FieldCaption(field)), GroupBox1);
+    label->setObjectName(Text(row.LabelName));
+    label->setFont(BoldFormFont());
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setToolTip(Text(ValueLabelHints[static_cast<std::size_t>(field)]));
+    label->setBuddy(edit);
+    QRect place = Place(row.Label);
+    place.setWidth(CaptionWidth(row.Label, label->sizeHint().width(), ValueCaptionLimit(field)));
+    label->setGeometry(place);
+    Labels[static_cast<std::size_t>(field)] = label;
+    return edit;
+}
+
+QFileDialog* TMainForm::OpenDialog() {
+    if (Open != nullptr) return Open;
+    Open = new QFileDialog(this, Text(OpenDialogTitle));
+    Open->setObjectName(QStringLiteral("OpenDialog"));
+    Open->setAcceptMode(QFileDialog::AcceptOpen);
+    // Any name may be typed; a file that does not exist is reported by the load.
+    Open->setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const TFileFilter& filter : OpenDialogFilters)
+        filters << QStringLiteral("%1 (%2)").arg(Text(filter.Name), Text(filter.Pattern));
+    Open->setNameFilters(filters);
+    Open->setOption(QFileDialog::HideNameFilterDetails);
+    return Open;
 }
 
 QWidget* TMainForm::Control(const TMainControl& control) const {
@@ -378,7 +369,7 @@ QWidget* TMainForm::Owner(TFormWindow owner) {
 }
 
 void TMainForm::ShowMessage(TFormWindow owner, const std::string& text) {
-    ShowPlainMessage(Owner(owner), QString::fromStdString(text));
+    ShowMessageBox(QMessageBox::NoIcon, ApplicationTitle, QString::fromStdString(text), Owner(owner));
 }
 
 void TMainForm::ShowError(TFormWindow owner, const std::string& text) {
@@ -386,16 +377,8 @@ void TMainForm::ShowError(TFormWindow owner, const std::string& text) {
 }
 
 bool TMainForm::AskYesNo(TFormWindow owner, const std::string& question) {
-    TMessageBox box(QMessageBox::Question, Text(ConfirmFormTexts.Caption), QString::fromStdString(question),
-                    QMessageBox::Yes | QMessageBox::No, Owner(owner));
-    box.setTextFormat(Qt::PlainText);
-    // Qt gives the question to assistive technology only as a child label.
-    box.setAccessibleDescription(box.text());
-    box.button(QMessageBox::Yes)->setText(Text(ConfirmFormTexts.YesButton));
-    box.button(QMessageBox::No)->setText(Text(ConfirmFormTexts.NoButton));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return ShowMessageBox(QMessageBox::Question, ConfirmFormTexts.Caption, QString::fromStdString(question),
+                          Owner(owner)) == QMessageBox::Yes;
 }
 
 void TMainForm::ShowAbout() {
@@ -408,14 +391,14 @@ void TMainForm::ShowAbout() {
 void TMainForm::Close() { close(); }
 
 std::optional<QString> TMainForm::ExecuteOpenDialog(const QString& offered) {
-    if (!offered.isEmpty()) OpenDialog->selectFile(offered);
-    const int result = OpenDialog->exec();
+    if (!offered.isEmpty()) OpenDialog()->selectFile(offered);
+    const int result = OpenDialog()->exec();
     // The completion list of the file name is a window of its own: a Return
     // that accepts the dialog while the list is open leaves it on the screen.
-    for (const QCompleter* completer : OpenDialog->findChildren<QCompleter*>())
+    for (const QCompleter* completer : OpenDialog()->findChildren<QCompleter*>())
         if (QAbstractItemView* list = completer->popup()) list->hide();
     if (result != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = OpenDialog->selectedFiles();
+    const QStringList chosen = OpenDialog()->selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.front();
 }

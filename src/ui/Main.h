@@ -10,7 +10,6 @@
 
 #include "data/FieldCatalogue.h"
 #include "form/EditorView.h"
-#include "ui/OnDemand.h"
 
 class QAction;
 class QCheckBox;
@@ -57,7 +56,7 @@ public:
     QCheckBox* CheckBoxFWDonoff;
     // Made at its first use: a file dialog reads its settings, lists a folder
     // and loads its icons when it is made, which would delay the start.
-    TOnDemand<QFileDialog> OpenDialog;
+    QFileDialog* OpenDialog();
 
     // Set by start-up (TEditorWindows), which owns them; the dialogs are
     // children of this window.
@@ -105,12 +104,14 @@ protected:
 
 private:
     void CreateMenu();
-    void CreateToolBar();
-    void CreateValueGroup();
-    void CreateOpenDialog();
-    void SetTabOrder();
+    // The tool bar, the group box and the controls in them, with their names
+    // and hints.
+    void CreateControls();
+    QWidget* CreateControl(const TMainControl& control);
     QCheckBox* CheckBox(int field) const;
     QWidget* Control(const TMainControl& control) const;
+
+    QFileDialog* Open = nullptr;
 };
 
 // The decimal separator of the user's locale as the editor's number texts

@@ -17,7 +17,7 @@ namespace ombrelux::test {
 
 namespace {
 
-constexpr int Weight = 0, HitPoints = 1, TurnRadius = 2, DownForceFront = 4;
+constexpr int Weight = 0, HitPoints = 1, TurnRadius = 2, Wheelbase = 3, DownForceFront = 4;
 constexpr auto StepDeadline = std::chrono::seconds(20);
 
 #ifdef _WIN32
@@ -30,7 +30,7 @@ TVehicleFileBuilder FourCars() {
     TVehicleFileBuilder builder;
     for (int car = 0; car < 4; ++car) builder.AddCar(std::string(CarNameTable[static_cast<std::size_t>(car)].Internal));
     builder.SetFloat(0, FieldRecordOffset(Weight), 1100.0f).SetFloat(1, FieldRecordOffset(Weight), 123456.0f);
-    builder.SetFloat(2, FieldRecordOffset(TurnRadius), 12345678.0f);
+    builder.SetFloat(2, FieldRecordOffset(TurnRadius), 12345678.0f).SetFloat(0, FieldRecordOffset(Wheelbase), 3.7f);
     return builder;
 }
 
@@ -277,13 +277,39 @@ std::vector<TContractCase> MakeCases() {
                      Answer(TFaceKey::Enter, TFaceWindow::Main)});
     }});
 
+    // Values are shown and read with the locale's decimal separator.
+    cases.push_back({"TheLocalesDecimalSeparator", [](const TContractFiles& files) {
+        auto bytes = std::make_shared<TBytes>();
+        return Join({OpenCars(files.Cars, 4),
+                     {Expect("shown and typed with it", [bytes, files](TFaceDriver& driver, TFindings& found) {
+                          bytes->Before = ReadFileBytes(files.Cars);
+                          const char separator = driver.Presenter().DecimalSeparator();
+                          found.Equal(driver.FieldText(Wheelbase), std::string{'3', separator, '7'},
+                                      "Wheelbase shows " + driver.FieldText(Wheelbase));
+                          driver.TypeOver(Wheelbase, {U'3', static_cast<char32_t>(separator), U'8'});
+                      }),
+                      Do("Ulož", [](TFaceDriver& driver) { driver.Click({TControlKind::SaveButton}); }),
+                      When(TFaceWindow::Question)},
+                     Answer(TFaceKey::Escape, TFaceWindow::Message), Answer(TFaceKey::Enter, TFaceWindow::Main),
+                     {Expect("read with it", [bytes, files](TFaceDriver&, TFindings& found) {
+                         found.Check(ReadFileBytes(files.Cars) ==
+                                         Patched(bytes->Before, At(0, Wheelbase), LittleEndianFloat(3.8f)),
+                                     "3.8 was written");
+                     })}});
+    }});
+
     // The typing rule, and the length limit of the value shown: growing for a
     // longer stored value, back to the catalogue's on another car.
     cases.push_back({"TypingKeepsTheRuleAndTheLimitOfTheValueShown", [](const TContractFiles& files) {
         return Join({OpenCars(files.Cars, 4),
                      {Expect("the typing rule", [](TFaceDriver& driver, TFindings& found) {
-                          driver.TypeOver(Weight, U"1a-, +e2");
+                          driver.TypeOver(Weight, U"1a- +e2");
                           found.Equal(driver.FieldText(Weight), std::string("12"), "typed " + driver.FieldText(Weight));
+                          // A comma is taken where it is the locale's separator only.
+                          driver.TypeOver(Weight, U"3,4");
+                          const bool comma = driver.Presenter().DecimalSeparator() == ',';
+                          found.Equal(driver.FieldText(Weight), std::string(comma ? "3,4" : "34"),
+                                      "typed " + driver.FieldText(Weight));
                           driver.TypeOver(HitPoints, U"1.5\b25");
                           found.Equal(driver.FieldText(HitPoints), std::string("1.25"), "typed " + driver.FieldText(HitPoints));
                           const char separator = driver.Presenter().DecimalSeparator();

@@ -37,7 +37,7 @@ TRectPx Px(const QRect& rect) { return {rect.left(), rect.top(), rect.width(), r
 class TQtFace : public TFaceDriver {
 public:
     TQtFace() : Windows(std::make_unique<TEditorWindows>()), Main(Windows->MainForm.get()) {
-        Main->OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
+        Main->OpenDialog()->setOption(QFileDialog::DontUseNativeDialog);
         Main->show();
         if (!QTest::qWaitForWindowExposed(Main)) QTest::qFail("the main window was not shown", __FILE__, __LINE__);
         Main->activateWindow();
@@ -248,19 +248,30 @@ class ContractTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
 
+    // Every case in a locale of decimal points and in one of decimal commas.
     void Contract_data() {
         QTest::addColumn<int>("index");
-        for (std::size_t index = 0; index < ContractCases().size(); ++index)
-            QTest::newRow(ContractCases()[index].Name.c_str()) << static_cast<int>(index);
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<char>("separator");
+        const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+        for (std::size_t index = 0; index < ContractCases().size(); ++index) {
+            const std::string& name = ContractCases()[index].Name;
+            QTest::addRow("%s", name.c_str()) << static_cast<int>(index) << QLocale::c() << '.';
+            QTest::addRow("%s in Czech", name.c_str()) << static_cast<int>(index) << czech << ',';
+        }
     }
 
     void Contract() {
         QFETCH(int, index);
+        QFETCH(QLocale, locale);
+        QFETCH(char, separator);
+        QLocale::setDefault(locale);
         TTempDir folder;
         const TContractFiles files = MakeContractFiles(folder.Path());
         TQtFace face;
+        QCOMPARE(face.Presenter().DecimalSeparator(), separator);
         const std::vector<std::string> failures =
             RunContractCase(face, ContractCases()[static_cast<std::size_t>(index)], files);
         QString report;

@@ -903,7 +903,7 @@ private slots:
 
     void TheRealOpenDialog() {
         Form->RealOpenDialog = true;
-        Form->OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
+        Form->OpenDialog()->setOption(QFileDialog::DontUseNativeDialog);
         const QString path = QString::fromStdString(CarsPath);
         const auto chosen = OnNextModal([&path](QWidget* window) {
             auto* dialog = qobject_cast<QFileDialog*>(window);
@@ -938,7 +938,7 @@ private slots:
     // dialog may stay on the screen after it.
     void TheOpenDialogLeavesNoCompletionListBehind() {
         Form->RealOpenDialog = true;
-        Form->OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
+        Form->OpenDialog()->setOption(QFileDialog::DontUseNativeDialog);
         QPointer<QAbstractItemView> list;
         const QString path = QString::fromStdString(CarsPath);
         const auto chosen = OnNextModal([&list, &path](QWidget* window) {

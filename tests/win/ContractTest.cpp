@@ -9,6 +9,7 @@
 
 #include <imm.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -349,6 +350,10 @@ TEST_P(ContractTest, HoldsOnTheWindowsWindow) {
     const TContractFiles files = MakeContractFiles(folder.Path());
     TWindowsFace face;
     ASSERT_NE(face.Frame(TFaceWindow::Main).Width, 0) << "no window: the tests need a display (tools/test-windows.sh)";
+    // The separator of the locale the run is in (tools/test-windows.sh runs
+    // the contract in a locale of decimal commas too).
+    if (const char* separator = std::getenv("OMBRELUX_DECIMAL_SEPARATOR"))
+        ASSERT_EQ(face.Presenter().DecimalSeparator(), *separator);
     for (const std::string& failure : RunContractCase(face, ContractCases()[GetParam()], files)) ADD_FAILURE() << failure;
 }
 
