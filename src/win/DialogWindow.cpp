@@ -1,5 +1,6 @@
 #include "DialogWindow.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -231,9 +232,33 @@ void TDialogWindow::ApplyDpi(int dpi) {
     InvalidateRect(Handle, nullptr, TRUE);
 }
 
+TModalScope::TModalScope(HWND owner, HWND modal) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM scope) -> BOOL {
+            if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+                EnableWindow(window, FALSE);
+                reinterpret_cast<TModalScope*>(scope)->Disabled.push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(this));
+    for (HWND kept : {owner, modal}) {
+        const auto found = std::find(Disabled.begin(), Disabled.end(), kept);
+        if (kept == nullptr || found == Disabled.end()) continue;
+        EnableWindow(kept, TRUE);
+        Disabled.erase(found);
+    }
+}
+
+TModalScope::~TModalScope() {
+    for (HWND window : Disabled) EnableWindow(window, TRUE);
+}
+
 void TDialogWindow::ShowModal(HWND focus) {
     ModalDone = false;
     HWND owner = GetWindow(Handle, GW_OWNER);
+    std::optional<TModalScope> others(std::in_place, owner, Handle);
     const bool ownerEnabled = owner != nullptr && IsWindowEnabled(owner);
     if (ownerEnabled) EnableWindow(owner, FALSE);
     ShowWindow(Handle, SW_SHOW);
@@ -250,6 +275,7 @@ void TDialogWindow::ShowModal(HWND focus) {
     }
     // The owner is enabled before the window goes, so that it is the one
     // Windows activates next.
+    others.reset();
     if (ownerEnabled) EnableWindow(owner, TRUE);
     if (Handle != nullptr) ShowWindow(Handle, SW_HIDE);
 }

@@ -86,6 +86,20 @@ private:
     bool ModalDone = false;
 };
 
+// While it lives, the shown windows of the program but `owner` and `modal`
+// take no input, as under any modal window of the program; the modal window
+// itself disables its owner.
+class TModalScope {
+public:
+    explicit TModalScope(HWND owner, HWND modal = nullptr);
+    ~TModalScope();
+    TModalScope(const TModalScope&) = delete;
+    TModalScope& operator=(const TModalScope&) = delete;
+
+private:
+    std::vector<HWND> Disabled;
+};
+
 // The DPI of `window`'s monitor (96 without per-monitor support).
 int WindowDpi(HWND window);
 

@@ -256,6 +256,7 @@ std::optional<std::wstring> TMainForm::ExecuteOpenDialog(const std::wstring& off
     static const auto getOpenFileName = reinterpret_cast<TGetOpenFileName>(
         reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"comdlg32.dll"), "GetOpenFileNameW")));
     if (getOpenFileName == nullptr) throw std::runtime_error("The open dialog of Windows is missing");
+    const TModalScope others(Handle);
     if (!getOpenFileName(&dialog)) return std::nullopt;
     name.resize(name.find(L'\0'));
     return name;
@@ -274,10 +275,12 @@ HWND TMainForm::Owner(TFormWindow owner) const {
 }
 
 void TMainForm::ShowMessage(TFormWindow owner, const std::string& text) {
+    const TModalScope others(Owner(owner));
     MessageBoxW(Owner(owner), Wide(text).c_str(), Wide(ApplicationTitle).c_str(), MB_OK);
 }
 
 void TMainForm::ShowError(TFormWindow owner, const std::string& text) {
+    const TModalScope others(Owner(owner));
     MessageBoxW(Owner(owner), Wide(text).c_str(), Wide(ApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
 }
 

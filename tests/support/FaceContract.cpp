@@ -542,9 +542,9 @@ std::vector<TContractCase> MakeCases() {
 
     // Modeless: the main window goes on taking input; centred over the main
     // window the first time, then where it was left; one box only.
-    cases.push_back({"TheAboutBoxOpensOverTheMainWindowThenWhereLeft", [](const TContractFiles&) {
+    cases.push_back({"TheAboutBoxOpensOverTheMainWindowThenWhereLeft", [](const TContractFiles& files) {
         auto corner = std::make_shared<TRectPx>();
-        return std::vector<TStep>{
+        return Join({OpenCars(files.Cars, 4), {
             Do("move the main window", [](TFaceDriver& driver) {
                 const TRectPx work = driver.WorkArea();
                 driver.MoveWindow(TFaceWindow::Main, work.Left + 10, work.Top + 10);
@@ -563,6 +563,16 @@ std::vector<TContractCase> MakeCases() {
                 driver.MoveWindow(TFaceWindow::About, corner->Left, corner->Top);
             }),
             Until("moved", [corner](TFaceDriver& driver) { return driver.Frame(TFaceWindow::About).Left == corner->Left; }),
+            // A message is modal over the about box too.
+            Do("Ulož", [](TFaceDriver& driver) { driver.Click({TControlKind::SaveButton}); }),
+            When(TFaceWindow::Message),
+            Expect("the about box takes no input", [](TFaceDriver& driver, TFindings& found) {
+                found.Check(!driver.TakesInput(TFaceWindow::About), "the about box takes no input under a message");
+            }),
+            Do("OK", [](TFaceDriver& driver) { driver.Key(TFaceKey::Enter); }),
+            Until("the about box takes input again", [](TFaceDriver& driver) {
+                return driver.Top() == TFaceWindow::Main && driver.TakesInput(TFaceWindow::About);
+            }),
             Do("the close box", [](TFaceDriver& driver) { driver.CloseBox(TFaceWindow::About); }),
             Until("hidden", [](TFaceDriver& driver) { return !driver.Visible(TFaceWindow::About); }),
             Do("Pomoc > Info", [](TFaceDriver& driver) { driver.Menu(TMenuItem::About); }),
@@ -571,7 +581,7 @@ std::vector<TContractCase> MakeCases() {
                 const TRectPx frame = driver.Frame(TFaceWindow::About);
                 found.Check(frame.Left == corner->Left && frame.Top == corner->Top, "where it was left: " + Place(frame));
                 driver.CloseBox(TFaceWindow::About);
-            })};
+            })}});
     }});
 
     cases.push_back({"F10OpensTheMenu", [](const TContractFiles&) {
