@@ -3,8 +3,6 @@
 #include <QLabel>
 #include <QMargins>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
@@ -156,33 +154,9 @@ void PlaceDialog(QWidget* dialog, TDialogPlacement& placement) {
     if (placement.PlaceForShowing({size.width(), size.height()}, Px(over), Px(work))) CentreWindowOn(dialog, over);
 }
 
-namespace {
-
-// A wheel: tyre, rim and hub in three greys on a transparent ground.
-QPixmap WheelPicture(int size) {
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
-    const double unit = size / 16.0;
-    painter.setBrush(QColor(0x00, 0x00, 0x00));
-    painter.drawEllipse(QRectF(0.5 * unit, 0.5 * unit, 15 * unit, 15 * unit));
-    painter.setBrush(QColor(0xC0, 0xC0, 0xC0));
-    painter.drawEllipse(QRectF(3 * unit, 3 * unit, 10 * unit, 10 * unit));
-    painter.setBrush(QColor(0x80, 0x80, 0x80));
-    painter.drawEllipse(QRectF(6 * unit, 6 * unit, 4 * unit, 4 * unit));
-    painter.setBrush(QColor(0xFF, 0x00, 0x00));
-    painter.drawRect(QRectF(7.5 * unit, 3 * unit, unit, 3 * unit));
-    return picture;
-}
-
-}  // namespace
-
 QIcon ApplicationIcon() {
     QIcon icon;
-    icon.addPixmap(WheelPicture(16));
-    icon.addPixmap(WheelPicture(32));
+    for (const int size : {16, 32}) icon.addFile(QStringLiteral(":/icon/%1.png").arg(size));
     return icon;
 }
 
@@ -196,7 +170,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Looking the icon up in the icon theme reads the theme's index and each
     // of its folders, as much work as making the whole main window; it is done
     // once the event loop runs, after the window is on the screen, and the
-    // painted icon, the same picture, stands in until then.
+    // built-in icon, the same picture, stands in until then.
     setWindowIcon(ApplicationIcon());
     QMetaObject::invokeMethod(this, [] { setWindowIcon(WindowIcon()); }, Qt::QueuedConnection);
     Application = this;

@@ -51,8 +51,8 @@ void PlaceDialog(QWidget* dialog, TDialogPlacement& placement);
 // AppStream id and its icon's name in the icon theme.
 inline constexpr const char* ApplicationId = OMBRELUX_APP_ID;
 
-// The program's icon, drawn rather than loaded so the program needs no
-// resource files.
+// The program's icon, built into the program: the desktop icon drawn at 16
+// and 32 pixels.
 QIcon ApplicationIcon();
 
 // The window icon: the icon theme's ApplicationId icon, which an installed

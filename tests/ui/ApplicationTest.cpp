@@ -72,8 +72,18 @@ private slots:
         QCOMPARE(entry.value(QStringLiteral("Icon")).toString(), QString::fromUtf8(ApplicationId));
     }
 
+    // The desktop icon is built in at 16 and 32 pixels: the wheel's grey hub
+    // in the middle, its black tyre at the edge.
+    void TheBuiltInIconIsTheDesktopIcon() {
+        const QIcon icon = ApplicationIcon();
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+        const QImage picture = icon.pixmap(32).toImage();
+        QCOMPARE(picture.pixelColor(16, 16), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(picture.pixelColor(16, 2), QColor(0x00, 0x00, 0x00));
+    }
+
     // An installed program finds its icon in the icon theme; elsewhere the
-    // painted one stands in.
+    // built-in one stands in.
     void TheWindowIconIsTheThemesWhenInstalled() {
         QTemporaryDir themes;
         QVERIFY(QDir(themes.path()).mkpath(QStringLiteral("hicolor/48x48/apps")));
