@@ -54,7 +54,7 @@ if [ "$editor_size" -gt $((4 * 1024 * 1024)) ]; then
   echo "FAILED: ombrelux.exe has $editor_size bytes, more than 4 MiB" >&2
   exit 1
 fi
-system_dlls='^(advapi32|comctl32|comdlg32|gdi32|imm32|kernel32|msvcrt|ole32|oleacc|oleaut32|shell32|user32|ucrtbase|api-ms-win-.*)\.dll$'
+system_dlls='^(advapi32|comctl32|comdlg32|gdi32|imm32|kernel32|msvcrt|ole32|shell32|user32|ucrtbase|api-ms-win-.*)\.dll$'
 foreign=$(x86_64-w64-mingw32-objdump -p "$editor" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | grep -Ev "$system_dlls" || true)
 if [ -n "$foreign" ]; then
   echo "FAILED: ombrelux.exe needs DLLs that Windows does not have: $foreign" >&2

@@ -11,6 +11,33 @@ namespace {
 
 bool Self(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
+// The calls of COM and of the accessibility library, loaded when a screen
+// reader first asks, so that a start without one pays nothing for them.
+struct TOle {
+    decltype(&CoInitializeEx) Initialize;
+    decltype(&CreateStdAccessibleObject) Standard;
+    decltype(&LresultFromObject) Result;
+    decltype(&SysAllocString) String;
+};
+
+template <typename Function>
+Function Call(const wchar_t* library, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(library), name)));
+}
+
+const TOle* Ole() {
+    static const TOle ole = [] {
+        const TOle calls{Call<decltype(&CoInitializeEx)>(L"ole32.dll", "CoInitializeEx"),
+                         Call<decltype(&CreateStdAccessibleObject)>(L"oleacc.dll", "CreateStdAccessibleObject"),
+                         Call<decltype(&LresultFromObject)>(L"oleacc.dll", "LresultFromObject"),
+                         Call<decltype(&SysAllocString)>(L"oleaut32.dll", "SysAllocString")};
+        // The object is handed over through COM, on this thread.
+        if (calls.Initialize != nullptr) calls.Initialize(nullptr, COINIT_APARTMENTTHREADED);
+        return calls;
+    }();
+    return ole.Initialize && ole.Standard && ole.Result && ole.String ? &ole : nullptr;
+}
+
 // The window's standard object but for the name, description and role of the window itself. Windows' standard
 // object gives a check box its role and checked state, Wine's gives every control the role "client" and no checked
 // state: the check box's state is read here, the same on both.
@@ -20,8 +47,9 @@ public:
         : Window(window), Name(Wide(name)), Description(Wide(description)), Role(role) {}
     // The answer to WM_GETOBJECT for the client area; 0 leaves it to the system.
     LRESULT Answer(WPARAM wParam) {
-        if (S == nullptr && FAILED(CreateStdAccessibleObject(Window, OBJID_CLIENT, IID_PPV_ARGS(&S)))) return 0;
-        return LresultFromObject(__uuidof(IAccessible), wParam, this);
+        const TOle* ole = Ole();
+        if (ole == nullptr || (S == nullptr && FAILED(ole->Standard(Window, OBJID_CLIENT, IID_PPV_ARGS(&S))))) return 0;
+        return ole->Result(__uuidof(IAccessible), wParam, this);
     }
     // __uuidof: MinGW's import library of oleacc gives IID_IAccessible as the address of a function stub.
     STDMETHODIMP QueryInterface(REFIID id, void** object) override {
@@ -76,7 +104,7 @@ public:
 private:
     HRESULT Text(const std::wstring& own, VARIANT c, BSTR* text, decltype(&IAccessible::get_accName) standard) {
         if (!Self(c) || own.empty()) return (S->*standard)(c, text);
-        return (*text = SysAllocString(own.c_str())) != nullptr ? S_OK : E_OUTOFMEMORY;
+        return (*text = Ole()->String(own.c_str())) != nullptr ? S_OK : E_OUTOFMEMORY;
     }
 
     ULONG References = 1;

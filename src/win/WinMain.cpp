@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <objbase.h>
 
 #include <exception>
 
@@ -13,8 +12,6 @@
 // the start is shown by the error display; the exit code is always 0.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     using namespace ombrelux;
-    // Screen readers reach the window's accessible objects through COM.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     try {
         TMainForm window;
         TEditorForm form(window, LocaleDecimalSeparator());
