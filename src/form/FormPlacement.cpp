@@ -24,6 +24,11 @@ int CaptionWidth(const TRectPx& design, int textWidth, int rightLimit) {
     return std::max(design.Width, std::min(textWidth, rightLimit - design.Left));
 }
 
+TRectPx AboutTextPlace(const TAboutTextLayout& row, TSizePx text) {
+    if (!row.AutoSize) return row.Place;
+    return {row.Place.Left, row.Place.Top, text.Width, text.Height};
+}
+
 int ValueCaptionLimit(int field) { return ValueFieldLayouts[static_cast<std::size_t>(field)].Edit.Left - 2; }
 
 int CopyCaptionLimit() { return CopyFormLayout.FromBox.Left + CopyFormLayout.FromBox.Width; }

@@ -32,6 +32,11 @@ private:
 // what follows it) and is never narrower than designed.
 int CaptionWidth(const TRectPx& design, int textWidth, int rightLimit);
 
+// The place of one of the about box's texts whose text is `text` big in the
+// font shown: an automatically sized text takes the size of its text, at
+// the corner designed; any other keeps its designed place.
+TRectPx AboutTextPlace(const TAboutTextLayout& row, TSizePx text);
+
 // The right limit of the caption of value field `field`: its edit, less a gap.
 int ValueCaptionLimit(int field);
 // The right limit of the copy dialog's captions: the right edge of its lists.

@@ -24,9 +24,8 @@ TAboutForm::TAboutForm(QWidget* parent)
         if (text.Bold) label->setFont(BoldFormFont());
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setFocusPolicy(Qt::NoFocus);
-        QRect place = Place(text.Place);
-        if (text.AutoSize) place.setSize(label->sizeHint());
-        label->setGeometry(place);
+        const QSize size = label->sizeHint();
+        label->setGeometry(Place(AboutTextPlace(text, {size.width(), size.height()})));
         StaticTexts[index] = label;
     }
 }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "form/FormLayout.h"
+#include "form/FormPlacement.h"
 #include "form/FormTexts.h"
 
 namespace ombrelux {
@@ -13,9 +14,9 @@ TAboutForm::TAboutForm(HWND owner) {
                WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, nullptr, layout.Client.Width, layout.Client.Height);
     for (const TAboutTextLayout& row : layout.StaticTexts) {
         const std::wstring text = Wide(AboutFormTexts.StaticText(row.Number, TEdition::Windows));
-        TRectPx place = row.Place;
-        // An automatically sized text takes the size of its text.
-        if (row.AutoSize) place.Width = TextWidth(row.Bold ? Font.Bold : Font.Regular, text) + 2;
+        TSizePx size = TextSize(row.Bold ? Font.Bold : Font.Regular, text);
+        size.Width += 2;
+        const TRectPx place = AboutTextPlace(row, size);
         StaticTexts[static_cast<std::size_t>(row.Number - 1)] =
             AddControl(WC_STATICW, text, SS_LEFT | SS_NOPREFIX, -1, place.Left, place.Top, place.Width, place.Height,
                        row.Bold);

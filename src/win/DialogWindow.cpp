@@ -173,14 +173,14 @@ RECT TDialogWindow::WorkArea(HWND window) {
     return work;
 }
 
-int TDialogWindow::TextWidth(HFONT font, std::wstring_view text) const {
+TSizePx TDialogWindow::TextSize(HFONT font, std::wstring_view text) const {
     HDC context = GetDC(Handle);
     HGDIOBJ previous = SelectObject(context, font);
     SIZE size{};
     GetTextExtentPoint32W(context, text.data(), static_cast<int>(text.size()), &size);
     SelectObject(context, previous);
     ReleaseDC(Handle, context);
-    return MulDiv(size.cx, 96, CurrentDpi);
+    return {MulDiv(size.cx, 96, CurrentDpi), MulDiv(size.cy, 96, CurrentDpi)};
 }
 
 HWND TDialogWindow::AddControl(const wchar_t* className, std::wstring_view text, DWORD style, int id, int left,

@@ -60,8 +60,9 @@ protected:
     // The work area of the monitor that holds `window` (the primary one
     // without a window).
     static RECT WorkArea(HWND window);
-    // The width of `text` in `font`, in 96-dpi pixels.
-    int TextWidth(HFONT font, std::wstring_view text) const;
+    // The size of `text` in `font`, in 96-dpi pixels.
+    TSizePx TextSize(HFONT font, std::wstring_view text) const;
+    int TextWidth(HFONT font, std::wstring_view text) const { return TextSize(font, text).Width; }
 
     // The window's own handling; nothing means the dialog manager's.
     virtual std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -180,6 +180,15 @@ TEST(CaptionWidth, GrowsUpToTheLimit) {
     EXPECT_EQ(CopyCaptionLimit(), 208);    // FromBox 8 + 200
 }
 
+// An automatically sized text of the about box takes the size of its text at
+// its designed corner; the others keep their designed place.
+TEST(CaptionWidth, AboutTextsTakeTheSizeOfTheirTextWhenSizedAutomatically) {
+    const TAboutTextLayout title = AboutFormLayout.StaticTexts[0];  // StaticText1, fixed
+    const TAboutTextLayout version = AboutFormLayout.StaticTexts[1];  // StaticText6, automatic
+    EXPECT_EQ(AboutTextPlace(title, {60, 13}), title.Place);
+    EXPECT_EQ(AboutTextPlace(version, {97, 14}), (TRectPx{64, 24, 97, 14}));
+}
+
 TEST(DecimalSeparator, TheLocalesWhenItIsOneAsciiCharacter) {
     const struct {
         std::string Locale;
