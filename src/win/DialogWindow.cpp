@@ -130,6 +130,7 @@ bool ProcessMessages() {
 }
 
 TDialogWindow::~TDialogWindow() {
+    if (Measuring != nullptr) DeleteDC(Measuring);
     if (Handle != nullptr) {
         SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
         DestroyWindow(Handle);
@@ -174,12 +175,13 @@ RECT TDialogWindow::WorkArea(HWND window) {
 }
 
 TSizePx TDialogWindow::TextSize(HFONT font, std::wstring_view text) const {
-    HDC context = GetDC(Handle);
-    HGDIOBJ previous = SelectObject(context, font);
+    // One memory context serves every measuring: a window's own context
+    // costs a round trip to the window system each time.
+    if (Measuring == nullptr) Measuring = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(Measuring, font);
     SIZE size{};
-    GetTextExtentPoint32W(context, text.data(), static_cast<int>(text.size()), &size);
-    SelectObject(context, previous);
-    ReleaseDC(Handle, context);
+    GetTextExtentPoint32W(Measuring, text.data(), static_cast<int>(text.size()), &size);
+    SelectObject(Measuring, previous);
     return {MulDiv(size.cx, 96, CurrentDpi), MulDiv(size.cy, 96, CurrentDpi)};
 }
 

@@ -85,6 +85,7 @@ private:
     int CurrentDpi = 96;
     TDialogPlacement Placement;
     bool ModalDone = false;
+    mutable HDC Measuring = nullptr;
 };
 
 // While it lives, the shown windows of the program but `owner` and `modal`
