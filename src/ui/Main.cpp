@@ -334,12 +334,7 @@ void TMainForm::SetChecked(int field, bool checked) { CheckBox(field)->setChecke
 bool TMainForm::Checked(int field) const { return CheckBox(field)->isChecked(); }
 
 void TMainForm::EnableEditing(bool enabled) {
-    SaveButton->setEnabled(enabled);
-    CopyButton->setEnabled(enabled);
-    CarNameBox->setEnabled(enabled);
-    for (QLineEdit* edit : Edits) edit->setEnabled(enabled);
-    CheckBoxRWDonoff->setEnabled(enabled);
-    CheckBoxFWDonoff->setEnabled(enabled);
+    for (const TMainControl& control : MainTabOrder()) Control(control)->setEnabled(enabled);
 }
 
 void TMainForm::FocusControl(const TMainControl& control) { Control(control)->setFocus(Qt::OtherFocusReason); }

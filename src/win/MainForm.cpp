@@ -203,20 +203,21 @@ bool TMainForm::Checked(int field) const {
 }
 
 void TMainForm::EnableEditing(bool enabled) {
-    EnableWindow(SaveButton, enabled);
-    EnableWindow(CopyButton, enabled);
-    EnableWindow(CarNameBox, enabled);
-    for (HWND edit : Edits) EnableWindow(edit, enabled);
-    EnableWindow(CheckBoxRWDonoff, enabled);
-    EnableWindow(CheckBoxFWDonoff, enabled);
+    for (const TMainControl& control : MainTabOrder()) EnableWindow(Control(control), enabled);
 }
 
 void TMainForm::FocusControl(const TMainControl& control) {
-    HWND target = control.Kind == TControlKind::CarList      ? CarNameBox
-                  : control.Kind == TControlKind::SaveButton ? SaveButton
-                  : control.Kind == TControlKind::CopyButton ? CopyButton
-                                                             : FieldControl(control.Field);
-    SendMessageW(Handle, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+    SendMessageW(Handle, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(control)), TRUE);
+}
+
+HWND TMainForm::Control(const TMainControl& control) const {
+    switch (control.Kind) {
+        case TControlKind::CarList: return CarNameBox;
+        case TControlKind::SaveButton: return SaveButton;
+        case TControlKind::CopyButton: return CopyButton;
+        case TControlKind::Field: break;
+    }
+    return FieldControl(control.Field);
 }
 
 std::optional<std::string> TMainForm::AskFileName(const std::string& offered) {

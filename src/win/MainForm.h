@@ -72,6 +72,7 @@ public:
 
     // The control of field `field` (catalogue position): an edit or a check box.
     HWND FieldControl(int field) const;
+    HWND Control(const TMainControl& control) const;
 
     // TEditorView.
     void SetCarList(const std::vector<std::string>& texts) override;

@@ -318,15 +318,7 @@ private:
             if (IsWindowVisible(candidate) && Kind(candidate) == window) return candidate;
         return nullptr;
     }
-    HWND Control(const TMainControl& control) const {
-        switch (control.Kind) {
-            case TControlKind::CarList: return Main.CarNameBox;
-            case TControlKind::SaveButton: return Main.SaveButton;
-            case TControlKind::CopyButton: return Main.CopyButton;
-            case TControlKind::Field: break;
-        }
-        return Main.FieldControl(control.Field);
-    }
+    HWND Control(const TMainControl& control) const { return Main.Control(control); }
     static std::vector<std::string> Items(HWND list) {
         std::vector<std::string> items;
         const auto count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
