@@ -38,7 +38,7 @@ cmake --build --preset windows-mingw ${JOBS:+-j "$JOBS"}
 
 # A fresh prefix; a Wine server left running on an earlier one goes first.
 "$wineserver" -k 2>/dev/null || true
-rm -rf "$WINEPREFIX"
+rm -rf "$WINEPREFIX" "$root/build/windows/tests/win/wineprefix-czech"
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
 
