@@ -60,7 +60,7 @@ if [ -n "$foreign" ]; then
   echo "FAILED: ombrelux.exe needs DLLs that Windows does not have: $foreign" >&2
   exit 1
 fi
-tests/win/end-to-end.sh "$editor" samples/cars.bin
+tests/win/end-to-end.sh "$editor" samples/cars.bin "$root/build/windows/tests/win/ombrelux-accessible-probe.exe"
 
 # The Linux tool to compare with: the test build's (made by tools/test.sh).
 cmake --preset test >/dev/null

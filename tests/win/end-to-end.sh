@@ -6,11 +6,15 @@
 # backup question with Enter (Yes), closes the message and the window by its
 # menu, and checks the exit code and the bytes of the file and its backup.
 #
-#   tests/win/end-to-end.sh ombrelux.exe samples/cars.bin
+#   tests/win/end-to-end.sh ombrelux.exe samples/cars.bin [ombrelux-accessible-probe.exe]
+#
+# With the probe, it first reads what a screen reader in another process
+# reads of the window through MSAA.
 # WINEPREFIX must be set; a display is started unless DISPLAY has one.
 set -euo pipefail
 exe=$(realpath "$1")
 sample=$(realpath "$2")
+probe=${3:+$(realpath "$3")}
 here=$(dirname "$0")
 . "$here/WineDisplay.sh"
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
@@ -31,6 +35,17 @@ program=$!
 
 main=$(wait_active '^Ombrelux CZ$')
 client_origin "$main"
+
+# The names and descriptions a screen reader reads from another process: the
+# car list (control 201), the weight's edit (301) and the front-wheel-drive
+# check box (206).
+if [ -n "$probe" ]; then
+  read_out=$("$wine" "$probe" | tr -d '\r') || fail "the accessibility probe found no window"
+  for expected in $'201\tAuto\tClick Here to Select A Car Record' $'301\tHmotnost v kg\tWeight in Kilograms' \
+      $'206\tPohon předních kol\tPohon předních kol zapnut/vypnut'; do
+    grep -qxF "$expected" <<<"$read_out" || fail "a screen reader does not read \"$expected\"; it reads: $read_out"
+  done
+fi
 
 # Soubor > Otevřít; the folder by its path, then into "Řidič aut", the one
 # folder there, and its one file from the list.
