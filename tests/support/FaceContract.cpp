@@ -646,6 +646,22 @@ TContractFiles MakeContractFiles(const std::string& folder) {
     return files;
 }
 
+namespace {
+
+// The window still open over the main window: the one on top, else a dialog
+// shown while the main window takes input, whose event loop would otherwise
+// never end.
+TFaceWindow OpenWindow(TFaceDriver& driver) {
+    const TFaceWindow top = driver.Top();
+    if (top != TFaceWindow::Main && top != TFaceWindow::None) return top;
+    for (const TFaceWindow window : {TFaceWindow::Copy, TFaceWindow::Question, TFaceWindow::Message,
+                                     TFaceWindow::Error, TFaceWindow::OpenDialog})
+        if (driver.Visible(window)) return window;
+    return TFaceWindow::None;
+}
+
+}  // namespace
+
 std::vector<std::string> RunContractCase(TFaceDriver& driver, const TContractCase& contractCase,
                                          const TContractFiles& files) {
     const std::vector<TStep> steps = contractCase.Steps(files);
@@ -657,22 +673,24 @@ std::vector<std::string> RunContractCase(TFaceDriver& driver, const TContractCas
     std::function<void()> poll = [&] {
         if (done) return;
         if (aborting) {
-            // Closes the modal windows one by one until the main window is back.
-            if (driver.Top() == TFaceWindow::Main || driver.Top() == TFaceWindow::None) {
+            // Closes the open windows one by one until the main window is back.
+            const TFaceWindow open = OpenWindow(driver);
+            if (open == TFaceWindow::None) {
                 done = true;
                 return;
             }
-            driver.CloseBox(driver.Top());
+            driver.CloseBox(open);
             driver.After(10, poll);
             return;
         }
         if (next == steps.size()) {
-            if (driver.Top() == TFaceWindow::Main) {
+            const TFaceWindow open = OpenWindow(driver);
+            if (driver.Top() == TFaceWindow::Main && open == TFaceWindow::None) {
                 done = true;
                 return;
             }
             found.Step = "the end";
-            found.Check(false, WindowName(driver.Top()) + " is still open");
+            found.Check(false, WindowName(open != TFaceWindow::None ? open : driver.Top()) + " is still open");
             aborting = true;
             driver.After(10, poll);
             return;

@@ -148,7 +148,8 @@ TContractFiles MakeContractFiles(const std::string& folder);
 
 // Runs the steps of `contractCase` on `driver`, whose window was just made
 // and shown with no file; the failures, each naming its step. A step that
-// never becomes ready fails the case and every modal window is closed.
+// never becomes ready fails the case and every window open over the main
+// window is closed.
 std::vector<std::string> RunContractCase(TFaceDriver& driver, const TContractCase& contractCase,
                                          const TContractFiles& files);
 
