@@ -584,6 +584,31 @@ std::vector<TContractCase> MakeCases() {
             })}});
     }});
 
+    // A dialog over a main window at the screen's edge is moved inside the
+    // work area, on every side.
+    cases.push_back({"ADialogOverAWindowAtTheScreensEdgeStaysOnTheScreen", [](const TContractFiles&) {
+        return std::vector<TStep>{
+            Do("move the main window to the bottom right", [](TFaceDriver& driver) {
+                const TRectPx work = driver.WorkArea();
+                const TRectPx main = driver.Frame(TFaceWindow::Main);
+                driver.MoveWindow(TFaceWindow::Main, work.Left + work.Width - main.Width / 3,
+                                  work.Top + work.Height - main.Height / 3);
+            }),
+            Until("moved", [](TFaceDriver& driver) {
+                return driver.Frame(TFaceWindow::Main).Left > driver.WorkArea().Left + driver.WorkArea().Width / 2;
+            }),
+            Do("Pomoc > Info", [](TFaceDriver& driver) { driver.Menu(TMenuItem::About); }),
+            Until("the about box shown", [](TFaceDriver& driver) { return driver.Visible(TFaceWindow::About); }),
+            Expect("inside the work area", [](TFaceDriver& driver, TFindings& found) {
+                const TRectPx frame = driver.Frame(TFaceWindow::About);
+                const TRectPx work = driver.WorkArea();
+                const TRectPx inside =
+                    CentredPlace({frame.Width, frame.Height}, driver.Frame(TFaceWindow::Main), work);
+                found.Check(Near(frame, inside), "on the screen: " + Place(frame) + ", not " + Place(inside));
+                driver.CloseBox(TFaceWindow::About);
+            })};
+    }});
+
     cases.push_back({"F10OpensTheMenu", [](const TContractFiles&) {
         return std::vector<TStep>{Do("F10", [](TFaceDriver& driver) { driver.Key(TFaceKey::F10); }),
                                   Until("the menu open", [](TFaceDriver& driver) { return driver.MenuOpen(); }),
