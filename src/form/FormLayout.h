@@ -56,8 +56,8 @@ inline constexpr TCopyFormLayout CopyFormLayout{
 };
 
 // One of the about box's nine static texts, StaticText<Number>; its text is
-// AboutFormTexts.StaticTexts[Number - 1]. An automatically sized text takes
-// the size of its text, Place giving only its corner.
+// AboutFormTexts.StaticText(Number, edition). An automatically sized text
+// takes the size of its text, Place giving only its corner (AboutTextPlace).
 struct TAboutTextLayout {
     int Number;
     TRectPx Place;

@@ -84,8 +84,8 @@ enum class TEdition { Qt, Windows };
 
 struct TAboutFormTexts {
     std::string_view Caption;
-    // StaticText1 to StaticText9; StaticText7, which names the edition, is
-    // EditionLine's.
+    // StaticText1 to StaticText9, but StaticText7, which names the edition:
+    // QtEdition or WindowsEdition.
     std::array<std::string_view, 9> StaticTexts;
     std::string_view QtEdition, WindowsEdition;
 
