@@ -2,13 +2,17 @@
 
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
+#include "platform/FileNames.h"
 #include "tune/TuneImport.h"
+#include "tune/TuneMessages.h"
+#include "tune/TuneText.h"
 
 namespace ombrelux {
 
@@ -60,6 +64,15 @@ struct TImportOptions {
 
 int ImportCommand(const TImportOptions& options, TCliRun& run) {
     const std::string& path = options.File;
+    // The backup would replace the tune before it is applied: refused, by the
+    // file and not by its spelling, before anything is read or written.
+    if (options.Backup && options.Tune != StandardStream) {
+        const std::optional<bool> same = run.Files.SameFile(options.Tune, BackupNameFor(path));
+        if (!same)
+            throw ECliError(CliInputError,
+                            WithReason(TuneMessage::TuneUnchecked(options.Tune, path), run.Files.LastError()));
+        if (*same) throw ECliError(CliInputError, TuneMessage::TuneIsTheBackup(options.Tune, path));
+    }
     const TTuneDocument document = options.Tune == StandardStream
                                        ? ParseTuneText(ReadStandardInput(run.In), options.Tune)
                                        : ReadTuneFile(run.Files, options.Tune);

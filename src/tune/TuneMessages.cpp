@@ -58,6 +58,14 @@ std::string OutputIsTheBackup(const std::string& output, const std::string& path
     return output + " is the backup of " + path + GiveAnotherName;
 }
 
+std::string TuneIsTheBackup(const std::string& tune, const std::string& path) {
+    return tune + " is the backup of " + path + ", which --backup would replace" + GiveAnotherName;
+}
+
+std::string TuneUnchecked(const std::string& tune, const std::string& path) {
+    return "unable to tell whether " + tune + " is the backup of " + path;
+}
+
 std::string OutputUnchecked(const std::string& output, const std::string& path) {
     return "unable to tell whether " + output + " is " + path + " or its backup";
 }

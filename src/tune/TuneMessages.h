@@ -24,6 +24,9 @@ std::string OutputIsTheFile(const std::string& output);
 std::string OutputIsTheBackup(const std::string& output, const std::string& path);
 // The output could not be told apart from the vehicle file or its backup.
 std::string OutputUnchecked(const std::string& output, const std::string& path);
+// The tune to import is the backup that --backup would replace.
+std::string TuneIsTheBackup(const std::string& tune, const std::string& path);
+std::string TuneUnchecked(const std::string& tune, const std::string& path);
 std::string TuneTooLarge(const std::string& source, std::size_t limit);
 // One car of a tune that names no record or several; and all of them: how
 // many, the ones shown (each as TuneCarUnmatched words it) and how many more.

@@ -435,5 +435,33 @@ TEST_F(ExportImportTest, ExportWritesTheOutputFileButNeverTheVehicleFileOrItsBac
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 4) << "no temporary file is left";
 }
 
+// A tune that is the backup --backup would write, under its own name or
+// another, is refused before anything is written, and stays as it was;
+// without --backup it is imported.
+TEST_F(ExportImportTest, ImportRefusesATuneThatTheBackupWouldReplace) {
+    Builder.SetFloat(1, 44, 1234.0f);
+    Save();
+    const std::string tune = Export("tune.json", {});
+    Builder.SetFloat(1, 44, 1500.0f);
+    Save();
+    const Bytes before = File();
+    std::filesystem::copy_file(tune, BackupPath);
+    const Bytes backup = ReadFileBytes(BackupPath);
+    std::filesystem::create_hard_link(BackupPath, Dir.File("linked.json"));
+    for (const std::string& named : {BackupPath, Dir.File("linked.json"), Dir.Path() + "/./cars.bak"}) {
+        const TRun refused = RunTool({"import", Path, named, "--backup"});
+        ExpectError(refused, CliInputError, named);
+        EXPECT_NE(refused.Err.find(named + " is the backup of " + Path + ", which --backup would replace"),
+                  std::string::npos)
+            << refused.Err;
+        EXPECT_EQ(File(), before) << named;
+        EXPECT_EQ(ReadFileBytes(BackupPath), backup) << named;
+    }
+    const TRun run = RunTool({"import", Path, BackupPath});
+    EXPECT_EQ(run.Status, CliSuccess) << run.Err;
+    EXPECT_NE(File(), before);
+    EXPECT_EQ(ReadFileBytes(BackupPath), backup);
+}
+
 }  // namespace
 }  // namespace ombrelux
