@@ -1,5 +1,5 @@
-// The floor of bench/windows-startup.sh: a window of the Windows API with the
-// editor's menu, frame, client area and title, holding the controls of the
+// The floor of bench/windows-startup.sh: the window of BaselineWindowWin.h
+// (the editor's menu, frame, client area and title) holding the controls of the
 // editor's main window made plainly, each with CreateWindowExW and the default
 // GUI font: the car list, the two buttons, the group box, a static label and
 // an edit for each of the 24 values and the two drive flags' check boxes. The
@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "BaselineWindowWin.h"
 #include "data/FieldCaptions.h"
 #include "form/FieldLayout.h"
 #include "form/FormLayout.h"
@@ -49,42 +50,8 @@ TRectPx InGroup(TRectPx place) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace ombrelux;
 
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (message == WM_DESTROY) {
-            PostQuitMessage(0);
-            return 0;
-        }
-        return DefWindowProcW(window, message, wParam, lParam);
-    };
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = L"PlainForm";
-    RegisterClassExW(&windowClass);
-
-    HMENU menu = CreateMenu();
-    HMENU fileMenu = CreatePopupMenu();
-    AppendMenuW(fileMenu, MF_STRING, 101, L"Otev\u0159\u00edt");
-    AppendMenuW(fileMenu, MF_STRING, 102, L"Ukon\u010dit");
-    HMENU helpMenu = CreatePopupMenu();
-    AppendMenuW(helpMenu, MF_STRING, 103, L"Info");
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(fileMenu), L"Soubor");
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(helpMenu), L"Pomoc");
-
-    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    const DWORD extendedStyle = WS_EX_TOOLWINDOW | WS_EX_APPWINDOW;
     const auto& layout = MainFormLayout;
-    RECT frame{0, 0, layout.Client.Width, layout.Client.Height};
-    AdjustWindowRectEx(&frame, style, TRUE, extendedStyle);
-    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    Window = CreateWindowExW(extendedStyle, L"PlainForm", L"Ombrelux CZ", style,
-                             work.left + (work.right - work.left - width) / 2,
-                             work.top + (work.bottom - work.top - height) / 2, width, height, nullptr, menu, instance,
-                             nullptr);
+    Window = MakeBaselineWindow(instance, layout.Client.Width, layout.Client.Height);
     Font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 
     // The controls start disabled, as the editor's do while it holds no file;
@@ -107,11 +74,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             BS_AUTOCHECKBOX | BS_LEFTTEXT | WS_TABSTOP | WS_DISABLED,
             InGroup(FlagFieldLayouts[static_cast<std::size_t>(flag)].Place));
 
-    ShowWindow(Window, SW_SHOW);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
+    return ShowAndRun(Window);
 }
