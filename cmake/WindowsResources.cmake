@@ -7,30 +7,26 @@
 # The icon is drawn once at build time from the SVG in desktop/: each size
 # from the drawing, the largest kept as PNG inside the .ico, as Windows takes
 # it since Vista. Every program that takes the icon shares that one file.
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/IconPictures.cmake)
 find_program(ICOTOOL icotool REQUIRED)
 
 set(OMBRELUX_ICON_FILE ${PROJECT_BINARY_DIR}/icon/ombrelux.ico)
 set(OMBRELUX_VERSION_COMMAS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
 
 function(ombrelux_windows_icon)
-  set(icon_svg ${PROJECT_SOURCE_DIR}/desktop/${OMBRELUX_APP_ID}.svg)
   set(icon_dir ${PROJECT_BINARY_DIR}/icon)
   set(icon_small)
   foreach(size 16 20 24 32 40 48 64)
     list(APPEND icon_small ${icon_dir}/${size}.png)
   endforeach()
   set(icon_large ${icon_dir}/256.png)
-  set(icon_commands)
   foreach(png ${icon_small} ${icon_large})
     get_filename_component(size ${png} NAME_WE)
-    list(APPEND icon_commands COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} --output ${png} ${icon_svg})
+    ombrelux_icon_png(${size} ${png})
   endforeach()
   add_custom_command(OUTPUT ${OMBRELUX_ICON_FILE}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
-    ${icon_commands}
     COMMAND ${ICOTOOL} --create --output=${OMBRELUX_ICON_FILE} ${icon_small} --raw=${icon_large}
-    DEPENDS ${icon_svg}
+    DEPENDS ${icon_small} ${icon_large}
     VERBATIM)
   # The programs' resources wait for it, whichever folder they are made in.
   add_custom_target(ombrelux_windows_icon DEPENDS ${OMBRELUX_ICON_FILE})
