@@ -34,6 +34,14 @@ std::string SizeChangedWhileWrittenMessage(const std::string& path) {
     return path + " changed its size while it was written; open it again";
 }
 
+std::string ReplacedWhileWrittenMessage(const std::string& path) {
+    return path + " was replaced or deleted while it was written, so the change is not in it; open it again";
+}
+
+std::string WriterBusyMessage(const std::string& path) {
+    return path + " is being written by another run of Ombrelux" + NothingWrittenSuffix;
+}
+
 std::string NotFiniteNumberMessage(const std::string& text) { return "'" + text + "' is not a finite number"; }
 
 std::string BackupFailedMessage(const std::string& backup) { return "unable to make the backup " + backup + NothingWrittenSuffix; }

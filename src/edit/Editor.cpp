@@ -129,6 +129,18 @@ std::optional<TVehicleWrite> TEditor::BeginWrite(const std::vector<int>& indices
         Dialogs.ShowFileError(OpenForWritingFailedMessage(FileName), Files.LastError());
         return std::nullopt;
     }
+    // Held from the check to the confirmation in EndWrite: two runs of the
+    // program never mix their values in one record.
+    switch (write.File->LockWriters(WriterWait)) {
+    case TLockOutcome::Locked:
+        break;
+    case TLockOutcome::Busy:
+        Dialogs.ShowMessage(TMessageKind::Error, WriterBusyMessage(FileName));
+        return std::nullopt;
+    case TLockOutcome::Failed:
+        Dialogs.ShowFileError(WriteFailedMessage(FileName), Files.LastError());
+        return std::nullopt;
+    }
     // A file shortened, replaced or rearranged since it was loaded would take
     // the bytes at offsets of the old layout: it is refused, not corrupted.
     const std::int64_t size = write.File->Size();
@@ -157,7 +169,7 @@ std::optional<TVehicleWrite> TEditor::BeginWrite(const std::vector<int>& indices
         Dialogs.ShowMessage(TMessageKind::Error, ChangedOnDiskMessage(FileName));
         return std::nullopt;
     }
-    if (backup && !MakeBackup()) return std::nullopt;
+    if (backup && !MakeBackup(write)) return std::nullopt;
     return write;
 }
 
@@ -237,7 +249,8 @@ bool TEditor::WriteBytes(TVehicleWrite& write, std::int64_t position, const void
     // read when the file was opened are put back, so the value is either all
     // new or all old.
     const std::string reason = Files.LastError();
-    const bool undone = write.File->WriteAt(position, earlier, size);
+    const bool undone =
+        write.File->WrittenBeforeFailure() == 0 || write.File->WriteAt(position, earlier, size);
     Dialogs.ShowFileError(undone ? WriteFailedMessage(FileName) : WriteNotUndoneMessage(FileName), reason);
     return false;
 }
@@ -248,42 +261,83 @@ bool TEditor::EndWrite(TVehicleWrite& write) {
     // written past its new end: the file is then longer than it was cut to,
     // or, where the write reached the end, back to its size with the bytes
     // before the write zero, the length field and name of its record among them.
-    std::int64_t size = write.File->Size();
-    std::string reason = Files.LastError();
+    const std::int64_t size = write.File->Size();
+    std::optional<std::string> failure = size < 0 ? std::optional(Files.LastError()) : std::nullopt;
     bool asLoaded = size == Loaded.FileSize;
     std::array<std::uint8_t, RecordHeadSize> head{};
-    for (std::size_t i = 0; i < write.Spans.size() && asLoaded; ++i) {
+    for (std::size_t i = 0; i < write.Spans.size() && asLoaded && !failure; ++i) {
         const TVehicleWrite::TSpan& span = write.Spans[i];
-        if (!write.File->ReadAt(span.Start, head.data(), head.size())) {
-            size = -1;
-            reason = Files.LastError();
-            break;
-        }
-        asLoaded = std::equal(head.begin(), head.end(), span.Bytes.begin());
+        if (!write.File->ReadAt(span.Start, head.data(), head.size()))
+            failure = Files.LastError();
+        else
+            asLoaded = std::equal(head.begin(), head.end(), span.Bytes.begin());
+    }
+    // Another program that replaced the file (a new one renamed over it) or
+    // deleted it took the name away from the file written: no file that the
+    // name leads to holds the change.
+    bool named = true;
+    if (!failure) {
+        const std::optional<TFileIdentity> written = write.File->Identity();
+        const std::optional<TFileIdentity> atName = written ? Files.Identity(FileName) : std::nullopt;
+        if (!atName)
+            failure = Files.LastError();
+        else
+            named = written->IsSameFile(*atName) && written->Links > 0;
     }
     const bool closed = write.File->Close();
     write.File.reset();
-    if (size >= 0 && !asLoaded) {
-        Dialogs.ShowMessage(TMessageKind::Error, SizeChangedWhileWrittenMessage(FileName));
+    if (failure) {
+        Dialogs.ShowFileError(WriteFailedMessage(FileName), *failure);
         return false;
     }
-    if (size >= 0 && closed) return true;
-    Dialogs.ShowFileError(WriteFailedMessage(FileName), size < 0 ? reason : Files.LastError());
+    if (!named) {
+        Dialogs.ShowMessage(TMessageKind::Error, ReplacedWhileWrittenMessage(FileName));
+        return false;
+    }
+    if (!asLoaded) {
+        Dialogs.ShowMessage(TMessageKind::Error, size == Loaded.FileSize ? ChangedOnDiskMessage(FileName)
+                                                                          : SizeChangedWhileWrittenMessage(FileName));
+        return false;
+    }
+    if (closed) return true;
+    Dialogs.ShowFileError(WriteFailedMessage(FileName), Files.LastError());
     return false;
 }
 
 bool TEditor::BackupPrompt() {
-    return !Dialogs.AskYesNo(BackupQuestion(FileName, BackupName)) || MakeBackup();
+    if (!Dialogs.AskYesNo(BackupQuestion(FileName, BackupName))) return true;
+    TVehicleWrite write;
+    write.File = Files.Open(FileName, TOpenMode::Read);
+    if (!write.File) {
+        Dialogs.ShowFileError(BackupFailedMessage(BackupName), Files.LastError());
+        return false;
+    }
+    return MakeBackup(write);
 }
 
-bool TEditor::MakeBackup() {
+bool TEditor::MakeBackup(TVehicleWrite& write) {
     // A ".bak" file that was opened directly is its own backup name.
     if (BackupName == FileName) return true;
-    switch (CopyFileReplacing(Files, FileName, BackupName)) {
+    // What is copied must be the file just checked: the length field and
+    // name of each record to be written, as loaded.
+    const auto asChecked = [&](std::int64_t offset, const std::uint8_t* bytes, std::size_t count) {
+        const std::int64_t end = offset + static_cast<std::int64_t>(count);
+        for (const TVehicleWrite::TSpan& span : write.Spans) {
+            const std::int64_t from = std::max(offset, span.Start);
+            const std::int64_t to = std::min(end, span.Start + std::int64_t{RecordHeadSize});
+            if (from < to && !std::equal(bytes + (from - offset), bytes + (to - offset), span.Bytes.begin() + (from - span.Start)))
+                return false;
+        }
+        return true;
+    };
+    switch (CopyFileReplacing(Files, *write.File, Loaded.FileSize, BackupName, asChecked)) {
     case TCopyOutcome::Copied:
         return true;
     case TCopyOutcome::SameFile:
         Dialogs.ShowMessage(TMessageKind::Error, BackupIsTheFileMessage(BackupName));
+        return false;
+    case TCopyOutcome::Changed:
+        Dialogs.ShowMessage(TMessageKind::Error, ChangedOnDiskMessage(FileName));
         return false;
     case TCopyOutcome::Failed:
         break;

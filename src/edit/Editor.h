@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -62,6 +63,9 @@ public:
     std::string BackupName;
     const TFieldOffsets FieldOffsets;
     char DecimalSeparator = '.';
+    // How long a write waits for another run of the program that is
+    // writing the same file before it gives up.
+    std::chrono::milliseconds WriterWait{std::chrono::seconds(10)};
 
     std::int32_t RecordCount() const { return Loaded.RecordCount; }
     const std::vector<TCarRecord>& Records() const { return Loaded.Records; }
@@ -90,11 +94,12 @@ public:
     TSaveOutcome SaveRecord(int index, const TFormContents& form);
 
     // A write of the records `indices`, each checked and read from its start
-    // for `span` bytes: asks the backup question, opens the file for writing
-    // and checks that it is the file that was loaded (its size, and the
-    // length field and name of each record), and only then makes the backup
-    // that was asked for. Nothing when a step failed (reported); no backup is
-    // made for a write that cannot happen.
+    // for `span` bytes: asks the backup question, opens the file for writing,
+    // takes the writers' lock, checks that it is the file that was loaded
+    // (its size, and the length field and name of each record), and only then
+    // makes the backup that was asked for, from that open file. Nothing when
+    // a step failed (reported); no backup is made for a write that cannot
+    // happen.
     std::optional<TVehicleWrite> BeginWrite(const std::vector<int>& indices, std::int32_t span = CarRecordSize);
     // The one way a field is changed: writes field `field` (catalogue
     // position; 24 RWDonoff, 25 FWDonoff) of record `index` in place with
@@ -109,14 +114,15 @@ public:
     // `values`; stops at the first failure, reported.
     std::size_t WriteFields(TVehicleWrite& write, int index, std::vector<TFieldValue>& values);
     // Checks that the file still has the size it was loaded with, and the
-    // length field and name of each record written, and closes it. False
-    // (reported) when another program changed them while it was written or
-    // the close failed; the values written stay written.
+    // length field and name of each record written, and that its name still
+    // leads to it, and closes it. False (reported) when another program
+    // changed, replaced or deleted it while it was written, or the close
+    // failed; the values written stay written.
     bool EndWrite(TVehicleWrite& write);
 
-    // Asks "Backup <file> to <backup>?" and on Yes copies the file to
-    // BackupName. False when a backup was asked for and could not be made
-    // (reported); the caller then writes nothing.
+    // Asks "Backup <file> to <backup>?" and on Yes copies the file, as one
+    // open file, to BackupName. False when a backup was asked for and could
+    // not be made (reported); the caller then writes nothing.
     bool BackupPrompt();
 
     // A car is not copied onto itself: false, with SameCarCopyMessage shown,
@@ -138,10 +144,12 @@ private:
     bool WriteFloat(TVehicleWrite& write, std::int32_t recordOffset, std::int32_t fieldOffset, float value);
     bool WriteByte(TVehicleWrite& write, std::int32_t recordOffset, std::int32_t fieldOffset, std::uint8_t value);
     bool WriteBytes(TVehicleWrite& write, std::int64_t position, const void* data, std::size_t size);
-    // Copies the file to BackupName. A ".bak" file opened directly is its own
-    // backup name and is not copied; a backup name that leads to the file
-    // itself (a link, a hard link) cannot hold a backup.
-    bool MakeBackup();
+    // Copies the file that `write` has open, from its start, to BackupName.
+    // The earlier backup is kept unless the copy holds the whole file as
+    // checked. A ".bak" file opened directly is its own backup name and is
+    // not copied; a backup name that leads to the file itself (a link, a
+    // hard link) cannot hold a backup.
+    bool MakeBackup(TVehicleWrite& write);
 
     TUserDialogs& Dialogs;
     TFileSystem& Files;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,9 @@ namespace {
 constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
 
 constexpr std::size_t kCopyChunk = std::size_t{64} * 1024;
+
+// How often a writer that waits for the writers' lock tries again.
+constexpr std::chrono::milliseconds kLockRetry{20};
 
 // A temporary name is taken by another file only by a rare coincidence, so a
 // few tries with fresh names tell such a clash from a folder that refuses new files.
@@ -102,6 +106,7 @@ public:
             const std::int64_t done = WriteSome(Fd, next, std::min(count, kMaxTransfer));
             if (done <= 0) {
                 WriteFailed = true;
+                Partial = static_cast<std::size_t>(next - static_cast<const unsigned char*>(data));
                 return Failed(done == 0 ? SystemReason(ENOSPC) : LastReason());
             }
             next += done;
@@ -137,8 +142,10 @@ public:
             const std::int64_t done = WriteSomeAt(Fd, offset, next, std::min(count, kMaxTransfer));
             // Each positional write answers for itself: the close of the
             // handle does not report it again.
-            if (done <= 0)
+            if (done <= 0) {
+                Partial = static_cast<std::size_t>(next - static_cast<const unsigned char*>(data));
                 return Failed(done == 0 ? SystemReason(ENOSPC) : LastReason());
+            }
             next += done;
             offset += done;
             count -= static_cast<std::size_t>(done);
@@ -146,18 +153,58 @@ public:
         return true;
     }
 
+    std::size_t WrittenBeforeFailure() const override { return Partial; }
+
     bool SetPermissions(std::uint32_t permissions) override {
         if (Fd == NoFile)
             return Failed(SystemReason(EBADF));
         return ChangePermissions(Fd, permissions) || Failed(LastReason());
     }
 
+    std::optional<TFileIdentity> Identity() override {
+        if (Fd == NoFile) {
+            Failed(SystemReason(EBADF));
+            return std::nullopt;
+        }
+        auto identity = IdentityOf(Fd);
+        if (!identity)
+            Failed(LastReason());
+        return identity;
+    }
+
+    TLockOutcome LockWriters(std::chrono::milliseconds wait) override {
+        if (Fd == NoFile) {
+            Failed(SystemReason(EBADF));
+            return TLockOutcome::Failed;
+        }
+        const auto until = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            switch (TryLockWriters(Fd)) {
+            case TTryLock::Locked:
+                Locked = true;
+                return TLockOutcome::Locked;
+            case TTryLock::Failed:
+                Failed(LastReason());
+                return TLockOutcome::Failed;
+            case TTryLock::Busy:
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= until)
+                return TLockOutcome::Busy;
+            std::this_thread::sleep_for(kLockRetry);
+        }
+    }
+
     bool Close() override {
         if (Fd == NoFile)
             return Failed(SystemReason(EBADF));
+        // The lock is let go only after the flush: the next writer finds the
+        // file as this one left it.
         bool closed = !WriteFailed;
         if (SyncOnClose && !SyncToDisk(Fd))
             closed = Failed(LastReason());
+        if (Locked)
+            UnlockWriters(Fd);
         if (!CloseFile(Fd))
             closed = Failed(LastReason());
         Fd = NoFile;
@@ -175,6 +222,8 @@ private:
     TNativeFile Fd;
     bool SyncOnClose;
     bool WriteFailed = false;
+    bool Locked = false;
+    std::size_t Partial = 0;
 };
 
 class TSystemFileSystem final : public TFileSystem {
@@ -204,6 +253,8 @@ public:
     std::optional<bool> SameFile(const std::string& a, const std::string& b) override {
         return FileSystemNative::SameFile(*this, a, b);
     }
+
+    std::optional<TFileIdentity> Identity(const std::string& path) override { return FileIdentity(*this, path); }
 };
 
 std::string UniqueSuffix() {
@@ -220,26 +271,48 @@ std::string TemporaryNameBeside(const std::string& target) {
     return folder + std::string(kTemporaryPrefix) + UniqueSuffix() + ".tmp";
 }
 
-bool CopyBytes(TFile& input, TFile& output, std::int64_t size) {
-    std::vector<unsigned char> buffer(kCopyChunk);
-    auto remaining = static_cast<std::uint64_t>(size);
-    while (remaining > 0) {
-        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kCopyChunk));
-        if (!input.Read(buffer.data(), count) || !output.Write(buffer.data(), count))
-            return false;
-        remaining -= count;
+enum class TCopied { All, Refused, Failed };
+
+TCopied CopyBytes(TFile& input, TFile& output, std::int64_t size, const TCopyCheck& check) {
+    std::vector<std::uint8_t> buffer(kCopyChunk);
+    for (std::int64_t offset = 0; offset < size;) {
+        const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size - offset, kCopyChunk));
+        if (!input.ReadAt(offset, buffer.data(), count))
+            return TCopied::Failed;
+        if (check && !check(offset, buffer.data(), count))
+            return TCopied::Refused;
+        if (!output.Write(buffer.data(), count))
+            return TCopied::Failed;
+        offset += static_cast<std::int64_t>(count);
     }
-    return true;
+    return TCopied::All;
 }
 
-bool Refuse(TFileSystem& files, const char* reason) {
+TWriteOutcome Refuse(TFileSystem& files, const char* reason) {
     files.SetLastError(reason);
-    return false;
+    return TWriteOutcome::NotOpened;
 }
 
-bool WriteAndClose(TFile& stream, std::string_view data) {
-    const bool written = stream.Write(data.data(), data.size());
-    return stream.Close() && written;
+TWriteOutcome WriteAndClose(std::unique_ptr<TFile> stream, std::string_view data) {
+    if (!stream)
+        return TWriteOutcome::NotOpened;
+    const bool written = stream->Write(data.data(), data.size());
+    return stream->Close() && written ? TWriteOutcome::Written : TWriteOutcome::NotWritten;
+}
+
+// The program's own stream that `path` leads to: by the name's spelling,
+// then, for a regular file, which would be replaced, by the file it opens.
+// A device or a pipe is written into as it is, whoever else has it open.
+std::optional<int> OwnStreamNamed(TFileSystem& files, const std::string& path, const TFileStatus& status) {
+    if (const std::optional<int> descriptor = OwnStreamDescriptor(path))
+        return descriptor;
+    if (status.Kind != TFileKind::Regular)
+        return std::nullopt;
+    for (int descriptor = 0; descriptor < 3; ++descriptor) {
+        if (IsOwnStream(files, descriptor, path).value_or(false))
+            return descriptor;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -261,12 +334,12 @@ TFileSystem& SystemFileSystem() {
 
 std::uint32_t NewFilePermissions() { return 0666 & ~ProcessUmask(); }
 
-bool ReplaceThroughTemporary(TFileSystem& files, const std::string& target,
-                             std::optional<std::uint32_t> permissions,
-                             const std::function<bool(TFile& temporary)>& fill) {
+TWriteOutcome ReplaceThroughTemporary(TFileSystem& files, const std::string& target,
+                                      std::optional<std::uint32_t> permissions,
+                                      const std::function<bool(TFile& temporary)>& fill) {
     const auto status = files.Status(target);
     if (!status)
-        return false;
+        return TWriteOutcome::NotOpened;
     switch (status->Kind) {
     case TFileKind::Folder:
         return Refuse(files, IsFolderReason);
@@ -282,13 +355,13 @@ bool ReplaceThroughTemporary(TFileSystem& files, const std::string& target,
     }
     const auto final = files.ResolveLinks(target);
     if (!final)
-        return false;
+        return TWriteOutcome::NotOpened;
     // The system's own links (/dev/stdout, /proc/self/fd/1) may name no path
     // that leads back to the file.
     if (status->Kind == TFileKind::Regular && *final != target) {
         const std::optional<bool> followed = files.SameFile(target, *final);
         if (!followed)
-            return false;
+            return TWriteOutcome::NotOpened;
         if (!*followed)
             return Refuse(files, kLinkNotFollowed);
     }
@@ -302,7 +375,7 @@ bool ReplaceThroughTemporary(TFileSystem& files, const std::string& target,
         output = files.Open(temporary, TOpenMode::CreateNew);
     }
     if (!output)
-        return false;
+        return TWriteOutcome::NotOpened;
 
     bool written = output->SetPermissions(bits) && fill(*output);
     written = output->Close() && written;
@@ -312,65 +385,65 @@ bool ReplaceThroughTemporary(TFileSystem& files, const std::string& target,
         files.Remove(temporary);
         files.SetLastError(reason);
     }
-    return written;
+    return written ? TWriteOutcome::Written : TWriteOutcome::NotWritten;
 }
 
-TCopyOutcome CopyFileReplacing(TFileSystem& files, const std::string& source, const std::string& target) {
-    if (source == target)
-        return TCopyOutcome::SameFile;
-    auto input = files.Open(source, TOpenMode::Read);
-    if (!input)
+TCopyOutcome CopyFileReplacing(TFileSystem& files, TFile& source, std::int64_t size, const std::string& target,
+                               const TCopyCheck& check) {
+    const auto identity = source.Identity();
+    if (!identity)
         return TCopyOutcome::Failed;
-    const auto status = files.Status(source);
-    if (!status) {
-        input->Close();
-        return TCopyOutcome::Failed;
-    }
     // A link to the source, or a hard link of it, would be replaced by a copy
     // of the file that the next write changes: no earlier state would be kept.
     // A comparison that cannot look is no answer, so nothing is copied then.
-    const std::optional<bool> same = files.SameFile(source, target);
-    if (!same || *same) {
-        const std::string reason = files.LastError();
-        input->Close();
-        files.SetLastError(reason);
-        return same ? TCopyOutcome::SameFile : TCopyOutcome::Failed;
-    }
-    const std::int64_t size = input->Size();
-    if (size < 0) {
-        input->Close();
+    const auto targetIdentity = files.Identity(target);
+    if (!targetIdentity)
         return TCopyOutcome::Failed;
-    }
+    if (identity->IsSameFile(*targetIdentity))
+        return TCopyOutcome::SameFile;
 
-    bool inputOpen = true;
-    const bool copied = ReplaceThroughTemporary(files, target, status->Permissions, [&](TFile& output) {
-        const bool done = CopyBytes(*input, output, size);
-        // Closed before the rename: Windows does not replace a file that is open.
-        input->Close();
-        inputOpen = false;
-        return done;
-    });
-    if (inputOpen)
-        input->Close();
-    return copied ? TCopyOutcome::Copied : TCopyOutcome::Failed;
+    TCopied copied = TCopied::Failed;
+    const TWriteOutcome written =
+        ReplaceThroughTemporary(files, target, identity->Permissions, [&](TFile& output) {
+            copied = CopyBytes(source, output, size, check);
+            if (copied == TCopied::All && source.Size() != size)
+                copied = TCopied::Refused;
+            return copied == TCopied::All;
+        });
+    if (written == TWriteOutcome::Written)
+        return TCopyOutcome::Copied;
+    // A source cut short while it was read ends the copy early.
+    if (copied == TCopied::Refused || (copied == TCopied::Failed && source.Size() != size))
+        return TCopyOutcome::Changed;
+    return TCopyOutcome::Failed;
 }
 
-bool WriteOutputFile(TFileSystem& files, const std::string& target, std::string_view data) {
+std::optional<bool> IsOwnStream(TFileSystem& files, int descriptor, const std::string& path) {
+    auto stream = OpenOwnStream(files, descriptor);
+    if (!stream)
+        return false;
+    const auto own = stream->Identity();
+    stream->Close();
+    if (!own)
+        return std::nullopt;
+    const auto named = files.Identity(path);
+    if (!named)
+        return std::nullopt;
+    return own->IsSameFile(*named);
+}
+
+TWriteOutcome WriteOutputFile(TFileSystem& files, const std::string& target, std::string_view data) {
     // Opened anew by its name, the file behind a stream of the program's own
     // would be written from its start, or replaced.
-    if (const std::optional<int> descriptor = OwnStreamDescriptor(target)) {
-        auto stream = OpenOwnStream(files, *descriptor);
-        return stream && WriteAndClose(*stream, data);
-    }
     const auto status = files.Status(target);
     if (!status)
-        return false;
+        return TWriteOutcome::NotOpened;
+    if (const std::optional<int> descriptor = OwnStreamNamed(files, target, *status))
+        return WriteAndClose(OpenOwnStream(files, *descriptor), data);
     // A device or a pipe is written as the shell's redirection writes it;
     // putting a regular file in its place would break what reads it.
-    if (status->Kind == TFileKind::Other) {
-        auto stream = files.Open(target, TOpenMode::WriteStream);
-        return stream && WriteAndClose(*stream, data);
-    }
+    if (status->Kind == TFileKind::Other)
+        return WriteAndClose(files.Open(target, TOpenMode::WriteStream), data);
     return ReplaceThroughTemporary(files, target, std::nullopt,
                                    [&](TFile& output) { return output.Write(data.data(), data.size()); });
 }

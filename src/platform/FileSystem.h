@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,29 @@ enum class TOpenMode {
     CreateNew,    // new regular file for writing, its owner's only until SetPermissions; fails when the name exists
     ReadStream,   // existing file of any kind but a folder (a pipe, a terminal, a device), read to its end
     WriteStream,  // existing device or pipe, written as it stands; never created, never a regular file or folder
+};
+
+// Which file a handle or a name leads to.
+struct TFileIdentity {
+    // False for a name that leads to no file, and on Windows for a device or
+    // a pipe, which have no file index there.
+    bool Known = false;
+    std::uint64_t Device = 0;  // Windows: the volume's serial number
+    std::uint64_t Index = 0;   // the inode; Windows: the file index
+    // The names the file has: 0 once it was deleted (Windows: also while its
+    // deletion is pending).
+    std::uint64_t Links = 0;
+    std::uint32_t Permissions = 0;  // the 0777 bits
+
+    bool IsSameFile(const TFileIdentity& other) const {
+        return Known && other.Known && Device == other.Device && Index == other.Index;
+    }
+};
+
+enum class TLockOutcome {
+    Locked,  // held until the file is closed; also where the file system keeps no locks
+    Busy,    // another writer held it for the whole wait
+    Failed,  // LastError tells why
 };
 
 // One open file. Every call reports success; nothing throws. A failure leaves
@@ -36,8 +60,19 @@ public:
     // never lands where another write of this handle left the position.
     virtual bool ReadAt(std::int64_t offset, void* buffer, std::size_t count) = 0;
     virtual bool WriteAt(std::int64_t offset, const void* data, std::size_t count) = 0;
+    // The count of bytes that the last failed Write or WriteAt may have put
+    // into the file before it failed; 0 when the system took none.
+    virtual std::size_t WrittenBeforeFailure() const = 0;
     // The permission bits (0777) of the file.
     virtual bool SetPermissions(std::uint32_t permissions) = 0;
+    // The file this handle has open; nothing when it cannot be told.
+    virtual std::optional<TFileIdentity> Identity() = 0;
+    // The writers' lock of the program: an advisory lock that only other
+    // runs of this program ask for, so that two of them never write one
+    // file at once. It locks no byte that another program reads or writes
+    // (POSIX: flock; Windows: a byte range beyond any real file's end).
+    // Waits up to `wait` for another holder to let it go.
+    virtual TLockOutcome LockWriters(std::chrono::milliseconds wait) = 0;
     // Flushes what was written (for CreateNew files down to the disk) and closes.
     // False when a write, the flush or the close failed.
     virtual bool Close() = 0;
@@ -72,6 +107,9 @@ public:
     // Windows gives a device or a pipe no file index: there it is no other
     // file's name.
     virtual std::optional<bool> SameFile(const std::string& a, const std::string& b) = 0;
+    // The file that `path` leads to, its links followed (Known is false when
+    // it leads to none); nothing when it cannot be looked at.
+    virtual std::optional<TFileIdentity> Identity(const std::string& path) = 0;
 
     // The reason of the most recent failure of this file system or of a file
     // it opened, as the system words it ("No such file or directory").
@@ -91,13 +129,23 @@ std::uint32_t NewFilePermissions();
 enum class TCopyOutcome {
     Copied,
     SameFile,  // the target is the source itself, under its own name or another one
+    Changed,   // the source changed while it was copied: its size, or a piece the check refused
     Failed,    // LastError tells why
 };
 
-// Copies `source` to `target`, replacing it, as ReplaceThroughTemporary does.
-// The copy takes the permission bits of `source`. An existing target that is
-// no regular file, or that its owner may not write, is kept and the copy fails.
-TCopyOutcome CopyFileReplacing(TFileSystem& files, const std::string& source, const std::string& target);
+// Sees each piece of a copy, at its offset in the source, before it is
+// written; false refuses the copy.
+using TCopyCheck = std::function<bool(std::int64_t offset, const std::uint8_t* bytes, std::size_t count)>;
+
+// Copies the first `size` bytes of the open `source`, read through the handle
+// from its start (whatever its name leads to meanwhile), to `target`,
+// replacing it as ReplaceThroughTemporary does. The copy takes the
+// permission bits of `source`. The target is kept, whole, unless the copy
+// holds every byte and `source` still has `size` bytes after it. An existing
+// target that is no regular file, or that its owner may not write, is kept
+// and the copy fails.
+TCopyOutcome CopyFileReplacing(TFileSystem& files, TFile& source, std::int64_t size, const std::string& target,
+                               const TCopyCheck& check = {});
 
 // Standard input, output and errors that the program was started without
 // get a stand-in that fails every read and write as a closed one does ("Bad
@@ -111,13 +159,24 @@ void ReserveClosedStandardStreams();
 // never truncated. Nothing when it is not open, with the reason in LastError.
 std::unique_ptr<TFile> OpenOwnStream(TFileSystem& files, int descriptor);
 
+// Whether `path` leads to the file that the program's own stream
+// `descriptor` has open. Nothing when either cannot be looked at.
+std::optional<bool> IsOwnStream(TFileSystem& files, int descriptor, const std::string& path);
+
+enum class TWriteOutcome {
+    Written,
+    NotOpened,   // nothing was opened for the write, or it was refused; LastError tells why
+    NotWritten,  // opened, but the data did not all reach the file; LastError tells why
+};
+
 // Writes `data` to `target`: a regular file (or a new name) is replaced as
 // ReplaceThroughTemporary does and keeps its permission bits; a device or a
 // pipe is written straight into. A regular file that its owner may not write
-// is kept and the write fails. The names of the program's own streams on
-// Linux (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) are written
-// through OpenOwnStream, whatever file stands behind them.
-bool WriteOutputFile(TFileSystem& files, const std::string& target, std::string_view data);
+// is kept and the write fails. A name of one of the program's own streams
+// (by its file: /dev/stdout, a link to it, the file the shell redirected the
+// output to; on Linux also /dev/fd/N and /proc/self/fd/N by their spelling)
+// is written through OpenOwnStream, at the stream's position.
+TWriteOutcome WriteOutputFile(TFileSystem& files, const std::string& target, std::string_view data);
 
 // The way the replacing writes go: the links of `target` are followed, so a
 // link stays and the file it leads to is replaced. A new temporary file in
@@ -126,8 +185,8 @@ bool WriteOutputFile(TFileSystem& files, const std::string& target, std::string_
 // NewFilePermissions for a new name), synced by its close and renamed over
 // the file; it is removed again when any step fails. An existing file that
 // is no regular file, or that its owner may not write, is kept and the
-// write fails. True when the file holds what `fill` wrote.
-bool ReplaceThroughTemporary(TFileSystem& files, const std::string& target,
+// write fails.
+TWriteOutcome ReplaceThroughTemporary(TFileSystem& files, const std::string& target,
                              std::optional<std::uint32_t> permissions,
                              const std::function<bool(TFile& temporary)>& fill);
 

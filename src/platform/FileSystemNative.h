@@ -45,6 +45,13 @@ std::int64_t WriteSomeAt(TNativeFile file, std::int64_t offset, const void* data
 bool SeekTo(TNativeFile file, std::int64_t offset);
 std::int64_t SizeOf(TNativeFile file);  // -1 on failure
 bool ChangePermissions(TNativeFile file, std::uint32_t permissions);
+// Nothing on failure (LastReason).
+std::optional<TFileIdentity> IdentityOf(TNativeFile file);
+enum class TTryLock { Locked, Busy, Failed };
+// One try at the writers' lock, without waiting. A file system that keeps
+// no locks gives Locked.
+TTryLock TryLockWriters(TNativeFile file);
+void UnlockWriters(TNativeFile file);
 bool SyncToDisk(TNativeFile file);
 // The file is released even when the close reports a failure.
 bool CloseFile(TNativeFile file);
@@ -65,5 +72,6 @@ bool RemoveFile(TFileSystem& files, const std::string& path);
 std::optional<TFileStatus> FileStatus(TFileSystem& files, const std::string& path);
 std::optional<std::string> ResolveLinks(TFileSystem& files, const std::string& path);
 std::optional<bool> SameFile(TFileSystem& files, const std::string& a, const std::string& b);
+std::optional<TFileIdentity> FileIdentity(TFileSystem& files, const std::string& path);
 
 }  // namespace ombrelux::FileSystemNative

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,16 @@ constexpr int kMaxLinks = 40;
 bool ClosedAtStart[3] = {false, false, false};
 
 int Descriptor(TNativeFile file) { return static_cast<int>(file); }
+
+TFileIdentity IdentityFrom(const struct stat& status) {
+    TFileIdentity identity;
+    identity.Known = true;
+    identity.Device = static_cast<std::uint64_t>(status.st_dev);
+    identity.Index = static_cast<std::uint64_t>(status.st_ino);
+    identity.Links = static_cast<std::uint64_t>(status.st_nlink);
+    identity.Permissions = static_cast<std::uint32_t>(status.st_mode & 0777);
+    return identity;
+}
 
 // True when there is no error; else the reason goes to `files`.
 bool Succeeded(TFileSystem& files, const std::error_code& error) {
@@ -150,6 +161,33 @@ std::int64_t SizeOf(TNativeFile file) {
 bool ChangePermissions(TNativeFile file, std::uint32_t permissions) {
     return ::fchmod(Descriptor(file), static_cast<mode_t>(permissions & 0777)) == 0;
 }
+
+std::optional<TFileIdentity> IdentityOf(TNativeFile file) {
+    struct stat status {};
+    if (::fstat(Descriptor(file), &status) != 0)
+        return std::nullopt;
+    return IdentityFrom(status);
+}
+
+// flock's lock belongs to the open file, not to the process as fcntl's does:
+// another handle of this program on the same file does not let it go.
+TTryLock TryLockWriters(TNativeFile file) {
+    int result = 0;
+    do {
+        result = ::flock(Descriptor(file), LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return TTryLock::Locked;
+    if (errno == EWOULDBLOCK)
+        return TTryLock::Busy;
+    // Some network file systems keep no locks: the write goes on as it did
+    // before there was a lock.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL)
+        return TTryLock::Locked;
+    return TTryLock::Failed;
+}
+
+void UnlockWriters(TNativeFile file) { ::flock(Descriptor(file), LOCK_UN); }
 
 bool SyncToDisk(TNativeFile file) {
     int result = 0;
@@ -284,6 +322,16 @@ std::optional<bool> SameFile(TFileSystem& files, const std::string& a, const std
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return false;
     if (!Succeeded(files, error)) return std::nullopt;
     return same;
+}
+
+std::optional<TFileIdentity> FileIdentity(TFileSystem& files, const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0)
+        return IdentityFrom(status);
+    if (errno == ENOENT || errno == ENOTDIR)
+        return TFileIdentity{};
+    files.SetLastError(LastReason());
+    return std::nullopt;
 }
 
 }  // namespace FileSystemNative

@@ -99,29 +99,34 @@ OVERLAPPED At(std::int64_t offset) {
     return place;
 }
 
-// True when the name leads to a disk file, whose index `info` then holds;
-// false when it leads to no file, or to a device or a pipe, which have no
-// index; nothing when the file could not be looked at (the reason is the
-// last error of `files`).
-std::optional<bool> Identify(TFileSystem& files, const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-    const std::wstring name = WideText(path);
-    if (IsDosDeviceName(name)) return false;
-    const HANDLE file = OpenForAttributes(name);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
-        Failed(files, error);
+// The writers' lock: one byte far beyond the end of any real file, so that
+// no read or write of another program ever meets it.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+constexpr DWORD kLockOffsetLow = 0xFFFFFFFE;
+
+OVERLAPPED LockPlace() {
+    OVERLAPPED place{};
+    place.Offset = kLockOffsetLow;
+    place.OffsetHigh = kLockOffsetHigh;
+    return place;
+}
+
+// Nothing when the handle could not be looked at (GetLastError tells why).
+// A device or a pipe has no file index.
+std::optional<TFileIdentity> HandleIdentity(HANDLE file) {
+    TFileIdentity identity;
+    if (GetFileType(file) != FILE_TYPE_DISK) return identity;
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_STANDARD_INFO standard{};
+    if (!GetFileInformationByHandle(file, &info) ||
+        !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
         return std::nullopt;
-    }
-    const bool disk = GetFileType(file) == FILE_TYPE_DISK;
-    const bool known = !disk || GetFileInformationByHandle(file, &info) != 0;
-    const DWORD error = GetLastError();
-    CloseHandle(file);
-    if (!known) {
-        Failed(files, error);
-        return std::nullopt;
-    }
-    return disk;
+    identity.Known = true;
+    identity.Device = info.dwVolumeSerialNumber;
+    identity.Index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    identity.Links = standard.DeletePending ? 0 : info.nNumberOfLinks;
+    identity.Permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    return identity;
 }
 
 }  // namespace
@@ -224,6 +229,25 @@ bool ChangePermissions(TNativeFile file, std::uint32_t permissions) {
         info.FileAttributes |= FILE_ATTRIBUTE_READONLY;
     if (info.FileAttributes == 0) info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     return SetFileInformationByHandle(Handle(file), FileBasicInfo, &info, sizeof info) != 0;
+}
+
+std::optional<TFileIdentity> IdentityOf(TNativeFile file) { return HandleIdentity(Handle(file)); }
+
+TTryLock TryLockWriters(TNativeFile file) {
+    OVERLAPPED place = LockPlace();
+    if (LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place))
+        return TTryLock::Locked;
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return TTryLock::Busy;
+    // A network share that keeps no locks: the write goes on as it did
+    // before there was a lock.
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return TTryLock::Locked;
+    return TTryLock::Failed;
+}
+
+void UnlockWriters(TNativeFile file) {
+    OVERLAPPED place = LockPlace();
+    UnlockFileEx(Handle(file), 0, 1, 0, &place);
 }
 
 bool SyncToDisk(TNativeFile file) { return FlushFileBuffers(Handle(file)) != 0; }
@@ -330,17 +354,30 @@ std::optional<std::string> ResolveLinks(TFileSystem& files, const std::string& p
     return Utf8Text(final);
 }
 
+std::optional<TFileIdentity> FileIdentity(TFileSystem& files, const std::string& path) {
+    const std::wstring name = WideText(path);
+    if (IsDosDeviceName(name)) return TFileIdentity{};
+    const HANDLE file = OpenForAttributes(name);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return TFileIdentity{};
+        Failed(files, error);
+        return std::nullopt;
+    }
+    const std::optional<TFileIdentity> identity = HandleIdentity(file);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!identity) Failed(files, error);
+    return identity;
+}
+
+// A name that leads to no file, to a device or to a pipe is no other file's name.
 std::optional<bool> SameFile(TFileSystem& files, const std::string& a, const std::string& b) {
-    BY_HANDLE_FILE_INFORMATION first{};
-    BY_HANDLE_FILE_INFORMATION second{};
-    const std::optional<bool> firstKnown = Identify(files, a, first);
-    if (!firstKnown) return std::nullopt;
-    const std::optional<bool> secondKnown = Identify(files, b, second);
-    if (!secondKnown) return std::nullopt;
-    // A name that leads to no file, to a device or to a pipe is no other file's name.
-    if (!*firstKnown || !*secondKnown) return false;
-    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+    const std::optional<TFileIdentity> first = FileIdentity(files, a);
+    if (!first) return std::nullopt;
+    const std::optional<TFileIdentity> second = FileIdentity(files, b);
+    if (!second) return std::nullopt;
+    return first->IsSameFile(*second);
 }
 
 }  // namespace FileSystemNative

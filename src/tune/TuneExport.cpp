@@ -53,8 +53,14 @@ void WriteTuneFile(const TVehicleSession& session, const std::string& output, co
     };
     refuseSame(path, TuneMessage::OutputIsTheFile(output));
     refuseSame(BackupNameFor(path), TuneMessage::OutputIsTheBackup(output, path));
-    if (!WriteOutputFile(files, output, text))
+    switch (WriteOutputFile(files, output, text)) {
+    case TWriteOutcome::Written:
+        return;
+    case TWriteOutcome::NotOpened:
         throw EInputError(WithReason(OpenForWritingFailedMessage(output), files.LastError()));
+    case TWriteOutcome::NotWritten:
+        throw EInputError(WithReason(WriteFailedMessage(output), files.LastError()));
+    }
 }
 
 }  // namespace ombrelux

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "data/Messages.h"
+#include "platform/FileNames.h"
 #include "platform/TextCodec.h"
 #include "tune/TuneMessages.h"
 #include "tune/TuneText.h"
@@ -24,8 +25,26 @@ std::vector<std::string> TSessionDialogs::Errors() const {
     return errors;
 }
 
+namespace {
+
+// What the program prints would go into the vehicle file or its backup (a
+// shell's `>> cars.bin`): refused before anything is read or written.
+void RefuseOutputIntoTheFile(TFileSystem& files, const std::string& path) {
+    const auto refuseSame = [&](const std::string& kept, const std::string& message) {
+        const auto same = IsOwnStream(files, 1, kept);
+        if (!same)
+            throw EInputError(WithReason(TuneMessage::OutputUnchecked(StandardOutputName, path), files.LastError()));
+        if (*same) throw EInputError(message);
+    };
+    refuseSame(path, TuneMessage::OutputIsTheFile(StandardOutputName));
+    refuseSame(BackupNameFor(path), TuneMessage::OutputIsTheBackup(StandardOutputName, path));
+}
+
+}  // namespace
+
 TVehicleSession::TVehicleSession(const std::string& path, bool backup, TFileSystem& files)
     : Path(path), Files(files), Dialogs(backup), Editor(Dialogs, files) {
+    RefuseOutputIntoTheFile(files, path);
     Editor.DecimalSeparator = Separator;
     if (!Editor.OpenFile(path)) {
         const auto errors = Errors();

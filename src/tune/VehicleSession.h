@@ -36,8 +36,14 @@ private:
     std::vector<std::pair<TMessageKind, std::string>> Messages;
 };
 
+// The standard output in messages, named as `-o` names it; on Windows too,
+// so that a message reads the same on both systems.
+inline constexpr const char* StandardOutputName = "/dev/stdout";
+
 // The editor with the file loaded; a file that cannot be loaded throws
-// EInputError with the editor's message. A backup asked for of a ".bak" file
+// EInputError with the editor's message. Standard output that is the vehicle
+// file or its backup (a shell's `>> cars.bin`) is refused first, since
+// everything the program prints would go into it. A backup asked for of a ".bak" file
 // opened directly cannot exist, and is refused before anything is done.
 class TVehicleSession {
 public:

@@ -206,9 +206,9 @@ TEST_F(SaveRecordTest, FailedBackupStopsTheSaveBeforeAnyWrite) {
     WriteFileBytes(BackupPath, {9, 9});
     const auto before = FileBytes();
     Files.Operations = 0;
-    // The first operation of the backup: opening the vehicle file for the
-    // copy, after the write's open, size and read of the record.
-    Files.FailAt = 4;
+    // The first operation of the backup: telling which file the write's
+    // handle has open, after its open, lock, size and read of the record.
+    Files.FailAt = 5;
     Dialogs.Answers = {true};
     TFormContents form = Editor->FormShowing(0);
     form.Texts[0] = "1";

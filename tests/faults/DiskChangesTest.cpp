@@ -140,6 +140,9 @@ public:
     std::optional<bool> SameFile(const std::string& a, const std::string& b) override {
         return SystemFileSystem().SameFile(a, b);
     }
+    std::optional<TFileIdentity> Identity(const std::string& path) override {
+        return SystemFileSystem().Identity(path);
+    }
 
 private:
     class TFileShortened : public TFile {
@@ -159,7 +162,10 @@ private:
             Shortened = true;
             return File->WriteAt(offset, data, count);
         }
+        std::size_t WrittenBeforeFailure() const override { return File->WrittenBeforeFailure(); }
         bool SetPermissions(std::uint32_t permissions) override { return File->SetPermissions(permissions); }
+        std::optional<TFileIdentity> Identity() override { return File->Identity(); }
+        TLockOutcome LockWriters(std::chrono::milliseconds wait) override { return File->LockWriters(wait); }
         bool Close() override { return File->Close(); }
 
     private:
@@ -173,24 +179,31 @@ private:
 };
 
 // A write into a file shortened meanwhile lengthens it again: that is never
-// taken for success.
+// taken for success. A write that reached the old end gives the file its old
+// size back, with the length field and name of its record zero.
 TEST_F(DiskChangesTest, FileShortenedWhileWrittenIsReportedAndNeverSaved) {
     const std::int64_t shorter = 8 + 1784;  // the first car only
-    const std::vector<TWriteCommand> commands = {
-        {"save", [](TEditor& editor) {
-             TFormContents form = editor.FormShowing(2);
-             form.Texts[0] = "1300";
-             form.FWDChecked = !form.FWDChecked;
-             return editor.SaveCommand(2, form).Saved;
-         }},
-        {"body copy", [](TEditor& editor) { return editor.CopyRecord(0, 2); }},
+    struct TShortenedCase {
+        TWriteCommand Command;
+        std::string Message;
     };
-    for (const auto& command : commands) {
+    const std::vector<TShortenedCase> cases = {
+        {{"save", [](TEditor& editor) {
+              TFormContents form = editor.FormShowing(2);
+              form.Texts[0] = "1300";
+              form.FWDChecked = !form.FWDChecked;
+              return editor.SaveCommand(2, form).Saved;
+          }},
+         Path + " changed its size while it was written; open it again"},
+        {{"body copy", [](TEditor& editor) { return editor.CopyRecord(0, 2); }},
+         Path + " has changed since it was loaded; open it again"},
+    };
+    for (const auto& [command, message] : cases) {
         SCOPED_TRACE(command.What);
         TShortenedMidWrite files(shorter);
         LoadThenChange([] {}, files);
         EXPECT_FALSE(command.Run(*Editor));
-        EXPECT_EQ(Dialogs.Shown.back(), Path + " changed its size while it was written; open it again");
+        EXPECT_EQ(Dialogs.Shown.back(), message);
         EXPECT_EQ(std::count(Dialogs.Shown.begin(), Dialogs.Shown.end(), "Record Saved"), 0);
         EXPECT_EQ(std::count(Dialogs.Shown.begin(), Dialogs.Shown.end(), "Copied Record Saved"), 0);
     }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -170,6 +172,59 @@ TEST(SystemFileSystem, RenameReplacesAndRemoveDeletes) {
     EXPECT_TRUE(FileNamesIn(dir).empty());
 }
 
+// The copy as the editor makes its backup: from the file it has open.
+TCopyOutcome CopyByName(TFileSystem& files, const std::string& source, const std::string& target) {
+    auto input = files.Open(source, TOpenMode::Read);
+    if (!input) return TCopyOutcome::Failed;
+    const std::int64_t size = input->Size();
+    const TCopyOutcome outcome = size < 0 ? TCopyOutcome::Failed : CopyFileReplacing(files, *input, size, target);
+    const std::string reason = files.LastError();
+    input->Close();
+    files.SetLastError(reason);
+    return outcome;
+}
+
+// Two runs of the program take turns; the lock keeps no byte from anyone.
+TEST(SystemFileSystem, TheWritersLockIsHeldByOneHandleAtATime) {
+    TTempDir dir;
+    const std::string path = dir.File("cars.bin");
+    WriteWholeFile(path, "0123456789");
+    auto first = SystemFileSystem().Open(path, TOpenMode::ReadWrite);
+    auto second = SystemFileSystem().Open(path, TOpenMode::ReadWrite);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->LockWriters(std::chrono::milliseconds(0)), TLockOutcome::Locked);
+    EXPECT_EQ(second->LockWriters(std::chrono::milliseconds(0)), TLockOutcome::Busy);
+    EXPECT_EQ(second->LockWriters(std::chrono::milliseconds(60)), TLockOutcome::Busy) << "a bounded wait ends";
+    EXPECT_TRUE(second->WriteAt(9, "X", 1)) << "the lock is advisory";
+    char byte = 0;
+    EXPECT_TRUE(second->ReadAt(0, &byte, 1));
+    EXPECT_EQ(ReadText(path), "012345678X");
+    EXPECT_EQ(first->Size(), 10) << "the lock lies beyond the end and makes the file no longer";
+    EXPECT_TRUE(first->Close());
+    EXPECT_EQ(second->LockWriters(std::chrono::milliseconds(0)), TLockOutcome::Locked);
+    EXPECT_TRUE(second->Close());
+}
+
+TEST(SystemFileSystem, AHandleAndANameTellWhetherTheyLeadToOneFile) {
+    TTempDir dir;
+    WriteWholeFile(dir.File("cars.bin"), "cars");
+    WriteWholeFile(dir.File("other.bin"), "other");
+    auto file = SystemFileSystem().Open(dir.File("cars.bin"), TOpenMode::Read);
+    ASSERT_NE(file, nullptr);
+    const auto open = file->Identity();
+    ASSERT_TRUE(open && open->Known);
+    EXPECT_GT(open->Links, 0u);
+    const auto named = SystemFileSystem().Identity(dir.File("cars.bin"));
+    const auto other = SystemFileSystem().Identity(dir.File("other.bin"));
+    const auto missing = SystemFileSystem().Identity(dir.File("missing.bin"));
+    ASSERT_TRUE(named && other && missing);
+    EXPECT_TRUE(open->IsSameFile(*named));
+    EXPECT_FALSE(open->IsSameFile(*other));
+    EXPECT_FALSE(missing->Known);
+    EXPECT_FALSE(missing->IsSameFile(*missing));
+    file->Close();
+}
+
 class CopyFileReplacingTest : public testing::Test {
 protected:
     TTempDir Dir;
@@ -180,7 +235,7 @@ protected:
 TEST_F(CopyFileReplacingTest, CopiesToANewTarget) {
     const std::string bytes = PatternBytes(200 * 1024 + 3, 7);
     WriteWholeFile(Source, bytes);
-    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
+    EXPECT_EQ(CopyByName(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
     EXPECT_EQ(ReadText(Target), bytes);
     EXPECT_EQ(ReadText(Source), bytes);
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak"}));
@@ -189,7 +244,7 @@ TEST_F(CopyFileReplacingTest, CopiesToANewTarget) {
 TEST_F(CopyFileReplacingTest, ReplacesALongerOldTarget) {
     WriteWholeFile(Source, "short");
     WriteWholeFile(Target, PatternBytes(100 * 1024, 3));
-    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
+    EXPECT_EQ(CopyByName(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
     EXPECT_EQ(ReadText(Target), "short");
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak"}));
 }
@@ -197,13 +252,13 @@ TEST_F(CopyFileReplacingTest, ReplacesALongerOldTarget) {
 TEST_F(CopyFileReplacingTest, CopiesAnEmptyFile) {
     WriteWholeFile(Source, "");
     WriteWholeFile(Target, "old");
-    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
+    EXPECT_EQ(CopyByName(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
     EXPECT_EQ(ReadText(Target), "");
 }
 
 TEST_F(CopyFileReplacingTest, MissingSourceLeavesTheOldTarget) {
     WriteWholeFile(Target, "old backup");
-    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Dir.File("missing.bin"), Target), TCopyOutcome::Failed);
+    EXPECT_EQ(CopyByName(SystemFileSystem(), Dir.File("missing.bin"), Target), TCopyOutcome::Failed);
     EXPECT_EQ(SystemFileSystem().LastError(), "No such file or directory");
     EXPECT_EQ(ReadText(Target), "old backup");
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bak"}));
@@ -211,7 +266,7 @@ TEST_F(CopyFileReplacingTest, MissingSourceLeavesTheOldTarget) {
 
 TEST_F(CopyFileReplacingTest, MissingTargetFolderFailsWithoutLeftovers) {
     WriteWholeFile(Source, "data");
-    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Dir.File("no-such-folder/cars.bak")), TCopyOutcome::Failed);
+    EXPECT_EQ(CopyByName(SystemFileSystem(), Source, Dir.File("no-such-folder/cars.bak")), TCopyOutcome::Failed);
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin"}));
 }
 
@@ -220,14 +275,14 @@ TEST_F(CopyFileReplacingTest, MissingTargetFolderFailsWithoutLeftovers) {
 TEST_F(CopyFileReplacingTest, RefusesToCopyAFileOntoItself) {
     const std::string bytes = PatternBytes(70 * 1024, 5);
     WriteWholeFile(Source, bytes);
-    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Source), TCopyOutcome::SameFile);
+    EXPECT_EQ(CopyByName(SystemFileSystem(), Source, Source), TCopyOutcome::SameFile);
 
     // The same file under another spelling, through a link, or as a hard link.
     ASSERT_EQ(symlink("cars.bin", Target.c_str()), 0);
     ASSERT_EQ(link(Source.c_str(), Dir.File("hard.bak").c_str()), 0);
     for (const std::string& other : {Dir.Path() + "/./cars.bin", Target, Dir.File("hard.bak")}) {
         SCOPED_TRACE(other);
-        EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, other), TCopyOutcome::SameFile);
+        EXPECT_EQ(CopyByName(SystemFileSystem(), Source, other), TCopyOutcome::SameFile);
         EXPECT_EQ(ReadText(Source), bytes);
     }
     EXPECT_TRUE(std::filesystem::is_symlink(Target));
@@ -240,7 +295,7 @@ TEST_F(CopyFileReplacingTest, ALinkedBackupIsWrittenThroughItsLink) {
     WriteWholeFile(Dir.File("keep/cars.bak"), "old backup");
     ASSERT_EQ(symlink("keep/cars.bak", Target.c_str()), 0);
 
-    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
+    EXPECT_EQ(CopyByName(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
     EXPECT_TRUE(std::filesystem::is_symlink(Target));
     EXPECT_EQ(ReadText(Dir.File("keep/cars.bak")), "new bytes");
     // The temporary file went to the folder of the file the link leads to.
@@ -249,14 +304,77 @@ TEST_F(CopyFileReplacingTest, ALinkedBackupIsWrittenThroughItsLink) {
 
     // A link to a name that does not exist yet gets the file there.
     ASSERT_EQ(symlink("keep/later.bak", Dir.File("later.bak").c_str()), 0);
-    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Dir.File("later.bak")), TCopyOutcome::Copied);
+    EXPECT_EQ(CopyByName(SystemFileSystem(), Source, Dir.File("later.bak")), TCopyOutcome::Copied);
     EXPECT_TRUE(std::filesystem::is_symlink(Dir.File("later.bak")));
     EXPECT_EQ(ReadText(Dir.File("keep/later.bak")), "new bytes");
 
     // A loop of links is no backup.
     ASSERT_EQ(symlink("loop.bak", Dir.File("loop.bak").c_str()), 0);
-    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Dir.File("loop.bak")), TCopyOutcome::Failed);
+    EXPECT_EQ(CopyByName(SystemFileSystem(), Source, Dir.File("loop.bak")), TCopyOutcome::Failed);
     EXPECT_EQ(SystemFileSystem().LastError(), "Too many levels of symbolic links");
+}
+
+// Another program replaces the file by renaming a new one over it, or
+// deletes it: the handle keeps the file it opened.
+TEST(SystemFileSystem, AHandleKnowsItsFileWasReplacedOrDeleted) {
+    TTempDir dir;
+    const std::string path = dir.File("cars.bin");
+    WriteWholeFile(path, "cars");
+    auto file = SystemFileSystem().Open(path, TOpenMode::Read);
+    ASSERT_NE(file, nullptr);
+    WriteWholeFile(dir.File("new.tmp"), "new");
+    std::filesystem::rename(dir.File("new.tmp"), path);
+    const auto replaced = file->Identity();
+    ASSERT_TRUE(replaced);
+    EXPECT_FALSE(replaced->IsSameFile(*SystemFileSystem().Identity(path)));
+    EXPECT_EQ(replaced->Links, 0u);
+
+    auto kept = SystemFileSystem().Open(path, TOpenMode::Read);
+    ASSERT_NE(kept, nullptr);
+    std::filesystem::remove(path);
+    EXPECT_EQ(kept->Identity()->Links, 0u);
+    EXPECT_FALSE(SystemFileSystem().Identity(path)->Known);
+}
+
+TEST_F(CopyFileReplacingTest, CopiesTheOpenFileWhateverItsNameLeadsTo) {
+    const std::string bytes = PatternBytes(150 * 1024, 3);
+    WriteWholeFile(Source, bytes);
+    auto source = SystemFileSystem().Open(Source, TOpenMode::ReadWrite);
+    ASSERT_NE(source, nullptr);
+    WriteWholeFile(Dir.File("new.tmp"), "another file");
+    std::filesystem::rename(Dir.File("new.tmp"), Source);
+    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), *source, static_cast<std::int64_t>(bytes.size()), Target),
+              TCopyOutcome::Copied);
+    EXPECT_EQ(ReadText(Target), bytes);
+}
+
+// A file shortened, lengthened or changed while it is copied gives no
+// backup: the earlier one stays, whole.
+TEST_F(CopyFileReplacingTest, ASourceChangedWhileCopiedKeepsTheEarlierTarget) {
+    const std::string bytes = PatternBytes(200 * 1024, 5);
+    struct TChange {
+        const char* What;
+        std::function<bool(std::int64_t offset)> Check;  // runs at each piece
+    };
+    const std::vector<TChange> changes = {
+        {"shortened", [&](std::int64_t) { std::filesystem::resize_file(Source, 10); return true; }},
+        {"lengthened", [&](std::int64_t) { std::filesystem::resize_file(Source, bytes.size() + 1); return true; }},
+        {"a piece refused", [](std::int64_t offset) { return offset < 128 * 1024; }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.What);
+        WriteWholeFile(Source, bytes);
+        WriteWholeFile(Target, "earlier backup");
+        auto source = SystemFileSystem().Open(Source, TOpenMode::Read);
+        ASSERT_NE(source, nullptr);
+        const TCopyCheck check = [&](std::int64_t offset, const std::uint8_t*, std::size_t) {
+            return change.Check(offset);
+        };
+        EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), *source, static_cast<std::int64_t>(bytes.size()), Target, check),
+                  TCopyOutcome::Changed);
+        EXPECT_EQ(ReadText(Target), "earlier backup");
+        EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak"}));
+    }
 }
 
 mode_t PermissionsOf(const std::string& path) {
@@ -272,7 +390,7 @@ TEST_F(CopyFileReplacingTest, TheBackupTakesTheSourcePermissions) {
         ASSERT_EQ(chmod(Source.c_str(), mode), 0);
         WriteWholeFile(Target, "old");
         ASSERT_EQ(chmod(Target.c_str(), 0666), 0);
-        EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
+        EXPECT_EQ(CopyByName(SystemFileSystem(), Source, Target), TCopyOutcome::Copied);
         EXPECT_EQ(PermissionsOf(Target), mode);
     }
 }
@@ -281,20 +399,20 @@ TEST_F(CopyFileReplacingTest, KeepsAWriteProtectedOrIrregularBackup) {
     WriteWholeFile(Source, "new");
     WriteWholeFile(Target, "pristine");
     ASSERT_EQ(chmod(Target.c_str(), 0444), 0);
-    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Failed);
+    EXPECT_EQ(CopyByName(SystemFileSystem(), Source, Target), TCopyOutcome::Failed);
     EXPECT_EQ(SystemFileSystem().LastError(), "The file is write-protected");
     EXPECT_EQ(ReadText(Target), "pristine");
     EXPECT_EQ(PermissionsOf(Target), 0444);
     std::filesystem::remove(Target);
 
     ASSERT_EQ(mkfifo(Target.c_str(), 0600), 0);
-    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Failed);
+    EXPECT_EQ(CopyByName(SystemFileSystem(), Source, Target), TCopyOutcome::Failed);
     EXPECT_EQ(SystemFileSystem().LastError(), "Not a regular file");
     EXPECT_TRUE(std::filesystem::is_fifo(Target));
     std::filesystem::remove(Target);
 
     std::filesystem::create_directory(Target);
-    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), Source, Target), TCopyOutcome::Failed);
+    EXPECT_EQ(CopyByName(SystemFileSystem(), Source, Target), TCopyOutcome::Failed);
     EXPECT_EQ(SystemFileSystem().LastError(), "Is a directory");
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak"}));
 }
@@ -304,7 +422,7 @@ TEST_F(CopyFileReplacingTest, ABackupNameAtTheLengthLimitGetsItsCopy) {
     const std::string source = Dir.File(name + ".bin");
     const std::string target = Dir.File(name + ".bak");
     WriteWholeFile(source, "long");
-    EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), source, target), TCopyOutcome::Copied);
+    EXPECT_EQ(CopyByName(SystemFileSystem(), source, target), TCopyOutcome::Copied);
     EXPECT_EQ(ReadText(target), "long");
     EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{name + ".bin", name + ".bak"}));
 }
@@ -316,7 +434,7 @@ TEST_F(CopyFileReplacingTest, AnyFailingOperationLeavesTheOldTargetAndNoTemporar
     WriteWholeFile(Source, bytes);
 
     TFaultyFileSystem counting;
-    ASSERT_EQ(CopyFileReplacing(counting, Source, Target), TCopyOutcome::Copied);
+    ASSERT_EQ(CopyByName(counting, Source, Target), TCopyOutcome::Copied);
     const int operations = counting.Operations;
 
     int failures = 0;
@@ -325,7 +443,7 @@ TEST_F(CopyFileReplacingTest, AnyFailingOperationLeavesTheOldTargetAndNoTemporar
         WriteWholeFile(Target, "old backup");
         TFaultyFileSystem files;
         files.FailAt = failing;
-        if (CopyFileReplacing(files, Source, Target) == TCopyOutcome::Copied) {
+        if (CopyByName(files, Source, Target) == TCopyOutcome::Copied) {
             EXPECT_EQ(ReadText(Target), bytes);
         } else {
             ++failures;
@@ -344,18 +462,20 @@ TEST_F(CopyFileReplacingTest, AnyFailingOperationLeavesTheOldTargetAndNoTemporar
 
 TEST_F(CopyFileReplacingTest, WrittenFileReplacesTheTargetOrLeavesItWhole) {
     WriteWholeFile(Target, "old document");
-    EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), Target, "new document"));
+    EXPECT_EQ(WriteOutputFile(SystemFileSystem(), Target, "new document"), TWriteOutcome::Written);
     EXPECT_EQ(ReadText(Target), "new document");
 
     TFaultyFileSystem counting;
-    ASSERT_TRUE(WriteOutputFile(counting, Target, "newer document"));
+    ASSERT_EQ(WriteOutputFile(counting, Target, "newer document"), TWriteOutcome::Written);
     WriteWholeFile(Target, "new document");
     for (int failing = 1; failing <= counting.Operations; ++failing) {
         SCOPED_TRACE("operation " + std::to_string(failing) + " (" + counting.Log[failing - 1] + ") fails");
         TFaultyFileSystem files;
         files.FailAt = failing;
-        const bool written = WriteOutputFile(files, Target, "newer document");
-        EXPECT_EQ(written, counting.Log[failing - 1] == "open") << "a temporary file that cannot be made is tried under another name";
+        const bool written = WriteOutputFile(files, Target, "newer document") == TWriteOutcome::Written;
+        // A temporary file that cannot be made is tried under another name;
+        // a stream of the program's own whose file cannot be told is none.
+        EXPECT_EQ(written, counting.Log[failing - 1] == "open" || counting.Log[failing - 1] == "identity");
         if (!written) {
             EXPECT_EQ(files.LastError(), "Input/output error");
         }
@@ -376,7 +496,7 @@ TEST_F(WriteOutputFileTest, KeepsLinksAndPermissions) {
     WriteWholeFile(Dir.File("real.json"), "old");
     ASSERT_EQ(chmod(Dir.File("real.json").c_str(), 0600), 0);
     ASSERT_EQ(symlink("real.json", Target.c_str()), 0);
-    EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), Target, "new"));
+    EXPECT_EQ(WriteOutputFile(SystemFileSystem(), Target, "new"), TWriteOutcome::Written);
     EXPECT_TRUE(std::filesystem::is_symlink(Target));
     EXPECT_EQ(ReadText(Dir.File("real.json")), "new");
     EXPECT_EQ(PermissionsOf(Dir.File("real.json")), 0600);
@@ -384,33 +504,34 @@ TEST_F(WriteOutputFileTest, KeepsLinksAndPermissions) {
     // A new file gets 0666 less the umask.
     const mode_t old = umask(027);
     EXPECT_EQ(NewFilePermissions(), 0640u);
-    EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), Dir.File("fresh.json"), "fresh"));
+    EXPECT_EQ(WriteOutputFile(SystemFileSystem(), Dir.File("fresh.json"), "fresh"), TWriteOutcome::Written);
     umask(old);
     EXPECT_EQ(PermissionsOf(Dir.File("fresh.json")), 0640);
     EXPECT_EQ(ReadText(Dir.File("fresh.json")), "fresh");
 
     ASSERT_EQ(chmod(Dir.File("real.json").c_str(), 0400), 0);
-    EXPECT_FALSE(WriteOutputFile(SystemFileSystem(), Target, "newer"));
+    EXPECT_NE(WriteOutputFile(SystemFileSystem(), Target, "newer"), TWriteOutcome::Written);
     EXPECT_EQ(SystemFileSystem().LastError(), "The file is write-protected");
     EXPECT_EQ(ReadText(Dir.File("real.json")), "new");
 }
 
 TEST_F(WriteOutputFileTest, WritesIntoDevicesAndPipes) {
-    EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), "/dev/null", "discarded"));
+    EXPECT_EQ(WriteOutputFile(SystemFileSystem(), "/dev/null", "discarded"), TWriteOutcome::Written);
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
-    EXPECT_FALSE(WriteOutputFile(SystemFileSystem(), "/dev/full", "no room"));
+    // The device opens; what fails is the write.
+    EXPECT_EQ(WriteOutputFile(SystemFileSystem(), "/dev/full", "no room"), TWriteOutcome::NotWritten);
     EXPECT_EQ(SystemFileSystem().LastError(), "No space left on device");
 
     ASSERT_EQ(mkfifo(Target.c_str(), 0600), 0);
     std::string received;
     std::thread reader([&] { received = ReadText(Target); });
-    EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), Target, "through the pipe"));
+    EXPECT_EQ(WriteOutputFile(SystemFileSystem(), Target, "through the pipe"), TWriteOutcome::Written);
     reader.join();
     EXPECT_EQ(received, "through the pipe");
     EXPECT_TRUE(std::filesystem::is_fifo(Target));
     EXPECT_EQ(FileNamesIn(Dir), std::set<std::string>{"tune.json"});
 
-    EXPECT_FALSE(WriteOutputFile(SystemFileSystem(), Dir.Path(), "a folder"));
+    EXPECT_NE(WriteOutputFile(SystemFileSystem(), Dir.Path(), "a folder"), TWriteOutcome::Written);
     EXPECT_EQ(SystemFileSystem().LastError(), "Is a directory");
 }
 
@@ -427,7 +548,7 @@ TEST_F(WriteOutputFileTest, WritesIntoItsOwnDescriptorsWhereTheyStand) {
     std::string expected = "earlier\n";
     for (const std::string& name : {"/dev/fd/" + number, "/proc/self/fd/" + number, "/dev/./fd/../fd/" + number}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(WriteOutputFile(SystemFileSystem(), name, name + "\n"));
+        EXPECT_EQ(WriteOutputFile(SystemFileSystem(), name, name + "\n"), TWriteOutcome::Written);
         expected += name + "\n";
         EXPECT_EQ(ReadText(Target), expected);
     }
@@ -437,9 +558,37 @@ TEST_F(WriteOutputFileTest, WritesIntoItsOwnDescriptorsWhereTheyStand) {
     EXPECT_EQ(FileNamesIn(Dir), std::set<std::string>{"tune.json"});
 
     close(descriptor);
-    EXPECT_FALSE(WriteOutputFile(SystemFileSystem(), "/dev/fd/" + number, "closed"));
+    EXPECT_NE(WriteOutputFile(SystemFileSystem(), "/dev/fd/" + number, "closed"), TWriteOutcome::Written);
     EXPECT_EQ(SystemFileSystem().LastError(), "Bad file descriptor");
     EXPECT_EQ(ReadText(Target), expected);
+}
+
+// The standard output redirected to a file (`>> log`): every name that leads
+// to that file is written into at the stream's end, never replaced.
+TEST_F(WriteOutputFileTest, AnyNameOfTheStandardOutputIsWrittenIntoNotReplaced) {
+    const std::string log = Dir.File("log");
+    WriteWholeFile(log, "earlier\n");
+    ASSERT_EQ(symlink("/dev/stdout", Dir.File("out").c_str()), 0);
+    std::fflush(stdout);
+    const int saved = dup(1);
+    const int appended = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_TRUE(saved >= 0 && appended >= 0);
+    ASSERT_EQ(dup2(appended, 1), 1);
+    close(appended);
+    struct stat before {};
+    stat(log.c_str(), &before);
+    std::vector<TWriteOutcome> outcomes;
+    for (const std::string& name : {std::string("/proc/thread-self/fd/1"), Dir.File("out"), log})
+        outcomes.push_back(WriteOutputFile(SystemFileSystem(), name, name + "\n"));
+    dup2(saved, 1);
+    close(saved);
+
+    EXPECT_EQ(outcomes, std::vector<TWriteOutcome>(3, TWriteOutcome::Written));
+    EXPECT_EQ(ReadText(log), "earlier\n/proc/thread-self/fd/1\n" + Dir.File("out") + "\n" + log + "\n");
+    struct stat after {};
+    stat(log.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"log", "out"}));
 }
 
 #endif

@@ -28,9 +28,10 @@ public:
     }
     bool Write(const void* data, std::size_t count) override {
         if (Owner.NextFails("write")) {
-            File->Write(data, count / 2);
+            Partial = File->Write(data, count / 2) ? count / 2 : File->WrittenBeforeFailure();
             return false;
         }
+        Partial = File->WrittenBeforeFailure();
         return Owner.Passed(File->Write(data, count));
     }
     bool ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
@@ -38,13 +39,28 @@ public:
     }
     bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override {
         if (Owner.NextFails("write")) {
-            File->WriteAt(offset, data, count / 2);
+            Partial = File->WriteAt(offset, data, count / 2) ? count / 2 : File->WrittenBeforeFailure();
             return false;
         }
-        return Owner.Passed(File->WriteAt(offset, data, count));
+        const bool written = File->WriteAt(offset, data, count);
+        Partial = File->WrittenBeforeFailure();
+        return Owner.Passed(written);
     }
+    std::size_t WrittenBeforeFailure() const override { return Partial; }
     bool SetPermissions(std::uint32_t permissions) override {
         return !Owner.NextFails("chmod") && Owner.Passed(File->SetPermissions(permissions));
+    }
+    std::optional<TFileIdentity> Identity() override {
+        if (Owner.NextFails("identity")) return std::nullopt;
+        auto identity = File->Identity();
+        Owner.Passed(identity.has_value());
+        return identity;
+    }
+    TLockOutcome LockWriters(std::chrono::milliseconds wait) override {
+        if (Owner.NextFails("lock")) return TLockOutcome::Failed;
+        const TLockOutcome outcome = File->LockWriters(wait);
+        Owner.Passed(outcome != TLockOutcome::Failed);
+        return outcome;
     }
     bool Close() override {
         const bool fails = Owner.NextFails("close");
@@ -54,12 +70,14 @@ public:
 private:
     TFaultyFileSystem& Owner;
     std::unique_ptr<TFile> File;
+    std::size_t Partial = 0;
 };
 
 }  // namespace
 
 bool TFaultyFileSystem::NextFails(const char* what) {
     ++Operations;
+    if (Operations == ChangeAt && Change) Change();
     const bool fails = FailAt > 0 && (Operations == FailAt || (Persistent && Operations > FailAt));
     Log.push_back(std::string(fails ? "!" : "") + what);
     if (fails) SetLastError("Input/output error");
@@ -109,6 +127,17 @@ std::optional<bool> TFaultyFileSystem::SameFile(const std::string& a, const std:
     const auto same = SystemFileSystem().SameFile(a, b);
     Passed(same.has_value());
     return same;
+}
+
+}  // namespace ombrelux::test
+
+namespace ombrelux::test {
+
+std::optional<TFileIdentity> TFaultyFileSystem::Identity(const std::string& path) {
+    if (NextFails("identity")) return std::nullopt;
+    auto identity = SystemFileSystem().Identity(path);
+    Passed(identity.has_value());
+    return identity;
 }
 
 }  // namespace ombrelux::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,11 +11,12 @@
 namespace ombrelux::test {
 
 // The system's files with injected failures: every operation (open, seek,
-// size, read, write, chmod, close, rename, remove, status, resolve, same) is
-// counted from 1, and the
-// operation numbered FailAt fails, once or, with Persistent, together with
-// every operation after it. A failed write or close may leave part of the
-// data written, as a full disk does.
+// size, read, write, chmod, identity, lock, close, rename, remove, status,
+// resolve, same) is counted from 1, and the operation numbered FailAt fails,
+// once or, with Persistent, together with every operation after it. A failed
+// write or close may leave part of the data written, as a full disk does.
+// Another program's change to the files can be put in the same way: Change
+// runs right before the operation numbered ChangeAt.
 class TFaultyFileSystem : public TFileSystem {
 public:
     std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) override;
@@ -23,6 +25,7 @@ public:
     std::optional<TFileStatus> Status(const std::string& path) override;
     std::optional<std::string> ResolveLinks(const std::string& path) override;
     std::optional<bool> SameFile(const std::string& a, const std::string& b) override;
+    std::optional<TFileIdentity> Identity(const std::string& path) override;
 
     // True when the operation about to run shall fail; counts it.
     // An injected failure reads "Input/output error".
@@ -32,6 +35,8 @@ public:
 
     int FailAt = 0;  // 0: nothing fails
     bool Persistent = false;
+    int ChangeAt = 0;  // 0: nothing changes
+    std::function<void()> Change;
     // Paths whose opens fail whatever the count (a file made unreadable).
     std::vector<std::string> Unopenable;
     int Operations = 0;

@@ -7,6 +7,17 @@ namespace ombrelux::test {
 
 namespace {
 
+// A file held is known by its bytes' place in memory.
+TFileIdentity MemoryIdentity(const std::vector<std::uint8_t>& bytes) {
+    TFileIdentity identity;
+    identity.Known = true;
+    identity.Device = 1;
+    identity.Index = reinterpret_cast<std::uintptr_t>(&bytes);
+    identity.Links = 1;
+    identity.Permissions = 0644;
+    return identity;
+}
+
 class TMemoryFile final : public TFile {
 public:
     TMemoryFile(std::shared_ptr<std::vector<std::uint8_t>> bytes, bool writable)
@@ -52,6 +63,14 @@ public:
     }
 
     bool SetPermissions(std::uint32_t) override { return Bytes != nullptr; }
+    std::size_t WrittenBeforeFailure() const override { return 0; }
+    std::optional<TFileIdentity> Identity() override {
+        if (!Bytes) return std::nullopt;
+        return MemoryIdentity(*Bytes);
+    }
+    TLockOutcome LockWriters(std::chrono::milliseconds) override {
+        return Bytes ? TLockOutcome::Locked : TLockOutcome::Failed;
+    }
 
     bool Write(const void* data, std::size_t count) override {
         if (!Bytes || !Writable) return false;
@@ -129,6 +148,12 @@ std::optional<std::string> TMemoryFileSystem::ResolveLinks(const std::string& pa
 
 std::optional<bool> TMemoryFileSystem::SameFile(const std::string& a, const std::string& b) {
     return a == b && Files.count(a) == 1;
+}
+
+std::optional<TFileIdentity> TMemoryFileSystem::Identity(const std::string& path) {
+    const auto found = Files.find(path);
+    if (found == Files.end()) return TFileIdentity{};
+    return MemoryIdentity(*found->second);
 }
 
 void TMemoryFileSystem::Put(const std::string& path, std::vector<std::uint8_t> bytes) {

@@ -25,6 +25,7 @@ public:
     std::optional<TFileStatus> Status(const std::string& path) override;
     std::optional<std::string> ResolveLinks(const std::string& path) override;
     std::optional<bool> SameFile(const std::string& a, const std::string& b) override;
+    std::optional<TFileIdentity> Identity(const std::string& path) override;
 
     void Put(const std::string& path, std::vector<std::uint8_t> bytes);
     // The bytes of `path`, or nothing when there is no such file.
