@@ -261,7 +261,7 @@ bool TEditor::EndWrite(TVehicleWrite& write) {
     // written past its new end: the file is then longer than it was cut to,
     // or, where the write reached the end, back to its size with the bytes
     // before the write zero, the length field and name of its record among them.
-    const std::int64_t size = write.File->Size();
+    std::int64_t size = write.File->Size();
     std::optional<std::string> failure = size < 0 ? std::optional(Files.LastError()) : std::nullopt;
     bool asLoaded = size == Loaded.FileSize;
     std::array<std::uint8_t, RecordHeadSize> head{};
@@ -274,15 +274,20 @@ bool TEditor::EndWrite(TVehicleWrite& write) {
     }
     // Another program that replaced the file (a new one renamed over it) or
     // deleted it took the name away from the file written: no file that the
-    // name leads to holds the change.
+    // name leads to holds the change. The name is looked at last, for the
+    // file and its size at one moment, so that a change between the checks
+    // is seen as well.
     bool named = true;
-    if (!failure) {
+    if (!failure && asLoaded) {
         const std::optional<TFileIdentity> written = write.File->Identity();
         const std::optional<TFileIdentity> atName = written ? Files.Identity(FileName) : std::nullopt;
         if (!atName)
             failure = Files.LastError();
+        else if (!written->IsSameFile(*atName) || written->Links == 0)
+            named = false;
         else
-            named = written->IsSameFile(*atName) && written->Links > 0;
+            size = atName->Size;
+        asLoaded = size == Loaded.FileSize;
     }
     const bool closed = write.File->Close();
     write.File.reset();

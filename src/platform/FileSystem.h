@@ -30,6 +30,7 @@ struct TFileIdentity {
     // deletion is pending).
     std::uint64_t Links = 0;
     std::uint32_t Permissions = 0;  // the 0777 bits
+    std::int64_t Size = 0;          // read together with the rest, at one moment
 
     bool IsSameFile(const TFileIdentity& other) const {
         return Known && other.Known && Device == other.Device && Index == other.Index;

@@ -37,6 +37,7 @@ TFileIdentity IdentityFrom(const struct stat& status) {
     identity.Index = static_cast<std::uint64_t>(status.st_ino);
     identity.Links = static_cast<std::uint64_t>(status.st_nlink);
     identity.Permissions = static_cast<std::uint32_t>(status.st_mode & 0777);
+    identity.Size = static_cast<std::int64_t>(status.st_size);
     return identity;
 }
 

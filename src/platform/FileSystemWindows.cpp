@@ -126,6 +126,7 @@ std::optional<TFileIdentity> HandleIdentity(HANDLE file) {
     identity.Index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
     identity.Links = standard.DeletePending ? 0 : info.nNumberOfLinks;
     identity.Permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    identity.Size = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
     return identity;
 }
 

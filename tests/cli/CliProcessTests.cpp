@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -158,9 +159,14 @@ TEST_F(CliProcessTest, TheToolsOwnStreamsAreWrittenIntoWhereTheShellOpenedThem) 
         const char* Name;
         const char* Stream;
     };
+    // A link of the user's own to the standard output, and the file itself
+    // by its name, are the same stream as the system's names.
+    const std::string link = Dir.File("stdout-link");
+    std::filesystem::create_symlink("/dev/stdout", link);
     const TCase cases[] = {
-        {"/dev/stdout", "1"}, {"/dev/fd/1", "1"},          {"/proc/self/fd/1", "1"},
-        {"/dev/stderr", "2"}, {"/dev/./fd/../fd/3", "3"}, {"/proc/self/fd/3", "3"},
+        {"/dev/stdout", "1"},  {"/dev/fd/1", "1"},          {"/proc/self/fd/1", "1"},
+        {"/dev/stderr", "2"},  {"/dev/./fd/../fd/3", "3"}, {"/proc/self/fd/3", "3"},
+        {link.c_str(), "1"},   {"/proc/thread-self/fd/1", "1"}, {out.c_str(), "1"},
     };
     for (const auto& c : cases) {
         for (const std::string redirection : {">", ">>"}) {
@@ -181,12 +187,61 @@ TEST_F(CliProcessTest, TheToolsOwnStreamsAreWrittenIntoWhereTheShellOpenedThem) 
     EXPECT_EQ(closed.Status, 2);
     EXPECT_EQ(closed.Err, "ombrelux-cli: unable to open file for writing /dev/stdout: Bad file descriptor\n");
 
-    // A stream opened on the vehicle file is the vehicle file.
+    // A stream opened on the vehicle file or its backup is that file: what
+    // any command prints would go into it.
     const auto before = ReadFileBytes(Path);
-    const auto itself = RunShell(Dir, "\"$CLI\" export \"$FILE\" alfa -o /dev/stdout >> \"$FILE\"", Path);
-    EXPECT_EQ(itself.Status, 2);
-    EXPECT_EQ(itself.Err.rfind("ombrelux-cli: /dev/stdout is the vehicle file itself", 0), 0u) << itself.Err;
-    EXPECT_EQ(ReadFileBytes(Path), before);
+    const std::string backup = Dir.File("cars.bak");
+    std::ofstream(backup, std::ios::binary) << "earlier backup";
+    const std::string isTheFile = "ombrelux-cli: /dev/stdout is the vehicle file itself; give the tune another name\n";
+    const std::string isTheBackup = "ombrelux-cli: /dev/stdout is the backup of " + Path + "; give the tune another name\n";
+    const std::pair<std::string, std::string> refused[] = {
+        {"export \"$FILE\" alfa -o /dev/stdout >> \"$FILE\"", isTheFile},
+        {"export \"$FILE\" -o - >> \"$FILE\"", isTheFile},
+        {"export \"$FILE\" 1<> \"$FILE\"", isTheFile},
+        {"list \"$FILE\" >> \"$FILE\"", isTheFile},
+        {"set \"$FILE\" alfa Weight=1 >> \"$FILE\"", isTheFile},
+        {"export \"$FILE\" >> '" + backup + "'", isTheBackup},
+    };
+    for (const auto& [command, message] : refused) {
+        SCOPED_TRACE(command);
+        const auto itself = RunShell(Dir, "\"$CLI\" " + command, Path);
+        EXPECT_EQ(itself.Status, 2);
+        EXPECT_EQ(itself.Err, message);
+        EXPECT_EQ(ReadFileBytes(Path), before);
+        EXPECT_EQ(ReadText(backup), "earlier backup");
+    }
+}
+
+// The device opens; the write is what fails, and the message says so.
+TEST_F(CliProcessTest, AnOutputFileThatTakesNoBytesIsReportedAsUnwritten) {
+    const auto run = RunCliProcess(Dir, {"export", Path, "-o", "/dev/full"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "ombrelux-cli: unable to write to file /dev/full: No space left on device\n");
+}
+
+// Two runs that set the same car at once: each run's values are all there,
+// or all replaced by the other's.
+TEST_F(CliProcessTest, TwoWritersAtOnceNeverMixTheirValues) {
+    const auto valueAt = [](const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+        float value = 0;
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+        return value;
+    };
+    const std::size_t car = static_cast<std::size_t>(Builder.Offset(1));
+    for (int run = 0; run < 100; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        Builder.Save(Path);
+        TChildProcess first({CliPath, "set", Path, "1", "Weight=1001", "MaxRPM=1001"}, Dir.File("1.out"),
+                            Dir.File("1.err"));
+        TChildProcess second({CliPath, "set", Path, "1", "Weight=2002", "MaxRPM=2002"}, Dir.File("2.out"),
+                             Dir.File("2.err"));
+        ASSERT_EQ(first.Wait(), 0) << ReadText(Dir.File("1.err"));
+        ASSERT_EQ(second.Wait(), 0) << ReadText(Dir.File("2.err"));
+        const auto bytes = ReadFileBytes(Path);
+        const float weight = valueAt(bytes, car + 44);
+        ASSERT_TRUE(weight == 1001.0f || weight == 2002.0f) << weight;
+        ASSERT_EQ(valueAt(bytes, car + 60), weight) << "MaxRPM from one run, Weight from the other";
+    }
 }
 
 TEST_F(CliProcessTest, AnUnreadableStandardInputGivesTheSystemsReason) {

@@ -219,6 +219,31 @@ TEST_F(SaveRecordTest, FailedBackupStopsTheSaveBeforeAnyWrite) {
     EXPECT_EQ(Editor->Records()[0].FloatAt(44), 1234.7f);
 }
 
+// Another run of the program writing the same file holds the writers' lock:
+// the save waits its bounded time, then is refused before any backup or write.
+TEST_F(SaveRecordTest, ASaveWaitsForAnotherWriterAndGivesUpClearly) {
+    TScriptedDialogs otherDialogs;
+    TEditor other(otherDialogs);
+    ASSERT_TRUE(other.OpenFile(Path));
+    std::optional<TVehicleWrite> held = other.BeginWrite({0});
+    ASSERT_TRUE(held.has_value());
+
+    const auto before = FileBytes();
+    Editor->WriterWait = std::chrono::milliseconds(0);
+    Dialogs.Answers = {true};
+    TFormContents form = Editor->FormShowing(1);
+    form.Texts[0] = "1300";
+    EXPECT_FALSE(Editor->SaveCommand(1, form).Saved);
+    EXPECT_EQ(Dialogs.Shown.back(), Path + " is being written by another run of Ombrelux; nothing was written");
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_FALSE(std::filesystem::exists(BackupPath));
+
+    EXPECT_TRUE(other.EndWrite(*held));
+    Dialogs.Answers = {true};
+    EXPECT_TRUE(Editor->SaveCommand(1, form).Saved);
+    EXPECT_EQ(ReadFileBytes(BackupPath), before);
+}
+
 TEST_F(SaveRecordTest, WriterOpenFailureStopsTheSaveWithoutRecordSaved) {
     const auto before = FileBytes();
     Files.Unopenable = {Path};

@@ -15,6 +15,7 @@ TFileIdentity MemoryIdentity(const std::vector<std::uint8_t>& bytes) {
     identity.Index = reinterpret_cast<std::uintptr_t>(&bytes);
     identity.Links = 1;
     identity.Permissions = 0644;
+    identity.Size = static_cast<std::int64_t>(bytes.size());
     return identity;
 }
 
