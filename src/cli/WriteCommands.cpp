@@ -12,6 +12,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
+#include "platform/TextCodec.h"
 #include "data/FieldCatalogue.h"
 #include "edit/ValueText.h"
 #include "platform/NumberText.h"
@@ -68,7 +69,7 @@ struct TAssignment {
 // "unknown field 'weight'; did you mean 'Weight'?", without the question when
 // no name is close.
 std::string UnknownFieldMessage(const std::string& name) {
-    std::string message = "unknown field '" + name + "'";
+    std::string message = "unknown field " + ShownText(name, "'");
     if (const auto close = ClosestField(name)) message += "; did you mean '" + std::string(FieldName(*close)) + "'?";
     return message;
 }

@@ -1,6 +1,7 @@
 #include "data/Messages.h"
 
 #include "platform/FileNames.h"
+#include "platform/TextCodec.h"
 
 namespace ombrelux {
 
@@ -42,7 +43,7 @@ std::string WriterBusyMessage(const std::string& path) {
     return path + " is being written by another run of Ombrelux" + NothingWrittenSuffix;
 }
 
-std::string NotFiniteNumberMessage(const std::string& text) { return "'" + text + "' is not a finite number"; }
+std::string NotFiniteNumberMessage(const std::string& text) { return ShownText(text, "'") + " is not a finite number"; }
 
 std::string BackupFailedMessage(const std::string& backup) { return "unable to make the backup " + backup + NothingWrittenSuffix; }
 

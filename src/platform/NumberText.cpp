@@ -1,4 +1,5 @@
 #include "platform/NumberText.h"
+#include "platform/TextCodec.h"
 
 #include "platform/Exception.h"
 
@@ -76,11 +77,11 @@ void RoundDigits(TDecimalDigits& decimal, int precision) {
 }
 
 [[noreturn]] void ThrowNotAFloat(std::string_view text) {
-    throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    throw EConvertError(ShownText(text, "'") + " is not a valid floating point value");
 }
 
 [[noreturn]] void ThrowOutOfRange(std::string_view text, int bits) {
-    throw EConvertError("'" + std::string(text) + "' is out of the range of a " + std::to_string(bits) +
+    throw EConvertError(ShownText(text, "'") + " is out of the range of a " + std::to_string(bits) +
                         "-bit floating point value");
 }
 

@@ -104,6 +104,19 @@ std::string EscapeControls(std::string_view text) {
     return result;
 }
 
+std::string ShownText(std::string_view text, std::string_view quote) {
+    std::string shown(quote);
+    if (text.size() <= ShownTextLimit) {
+        shown.append(text).append(quote);
+        return shown;
+    }
+    std::size_t cut = ShownTextLimit;
+    // UTF-8 continuation bytes are 10xxxxxx: the cut goes before a character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    shown.append(text.substr(0, cut)).append("\u2026").append(quote);
+    return shown + " (" + std::to_string(text.size()) + " bytes)";
+}
+
 bool StartsWithC1Control(std::string_view text) {
     if (text.size() < 2) return false;
     const auto lead = static_cast<unsigned char>(text[0]);

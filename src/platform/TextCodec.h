@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,13 @@ std::string Windows1250ToUtf8(std::string_view text);
 // a path would break the one-record-per-line output and the one-line errors,
 // and the output stays valid UTF-8 whatever a file holds.
 std::string EscapeControls(std::string_view text);
+
+// A text of the user's as a message quotes it, between `quote`s: whole up to
+// ShownTextLimit bytes; a longer one (an 8 MiB car name) cut there, at a
+// character's start, followed by its length, so that a message stays one
+// readable line: "xxx…" (8388608 bytes).
+inline constexpr std::size_t ShownTextLimit = 200;
+std::string ShownText(std::string_view text, std::string_view quote = "");
 
 // Whether `text` begins with a C1 control character (U+0080 to U+009F), in
 // UTF-8 the two bytes C2 80 to C2 9F.

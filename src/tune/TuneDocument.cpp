@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/NumberText.h"
+#include "platform/TextCodec.h"
 #include "tune/CsvReader.h"
 #include "tune/TuneMessages.h"
 #include "tune/TuneText.h"
@@ -354,7 +355,7 @@ public:
         if (RootFault) throw *RootFault;
         // The format first, so that some other JSON document is told so plainly.
         if (!Format) throw ETuneError("format", FormatMissing(TuneFormat));
-        if (!FormatRight) throw ETuneError("format", Expected(Quoted(TuneFormat), *Format));
+        if (!FormatRight) throw ETuneError("format", Expected(Quoted(TuneFormat), ShownText(*Format)));
         if (!Version) throw ETuneError("version", Missing());
         if (!VersionRight) throw ETuneError("version", VersionUnread(*Version, TuneVersion));
         if (UnknownRootKey) throw ETuneError(*UnknownRootKey, UnknownKey());

@@ -1,6 +1,7 @@
 #include "tune/TuneMessages.h"
 
 #include "data/Messages.h"
+#include "platform/TextCodec.h"
 
 namespace ombrelux {
 
@@ -30,7 +31,7 @@ std::string ReadFailed(const std::string& path, std::int64_t count, std::int64_t
 }
 
 std::string NoCarWithIndex(const std::string& path, const std::string& car, std::int64_t count) {
-    return InFile(path, "no car with index " + car + " (the file holds " + Plural(count, "record") + ")");
+    return InFile(path, "no car with index " + ShownText(car) + " (the file holds " + Plural(count, "record") + ")");
 }
 
 std::string NoCarNamed(const std::string& path, const std::string& car) {
@@ -144,7 +145,7 @@ std::string HeadedCellPlace(std::int64_t line, std::int64_t column, const std::s
     return CellPlace(line, column) + " (" + heading + ")";
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) { return ShownText(text, "\""); }
 
 std::string Expected(const std::string& expected, const std::string& found) {
     return "expected " + expected + ", found " + found;
@@ -159,7 +160,7 @@ std::string NotANaN(const std::string& text) {
 }
 
 std::string OutOfFloatRange(const std::string& token) {
-    return "'" + token + "' is out of the range of a 32-bit floating point value";
+    return ShownText(token, "'") + " is out of the range of a 32-bit floating point value";
 }
 
 std::string BinaryValue() { return "binary values are not JSON"; }
@@ -181,7 +182,7 @@ std::string FormatMissing(const std::string& format) {
 }
 
 std::string VersionUnread(const std::string& found, int version) {
-    return found + " is not a version this program reads (" + std::to_string(version) + ")";
+    return ShownText(found) + " is not a version this program reads (" + std::to_string(version) + ")";
 }
 
 std::string NameListedTwice(const std::string& name, const std::string& earlierPlace) {

@@ -49,6 +49,26 @@ protected:
     }
 };
 
+// A value of 8 MiB in a tune is named in one short line, not echoed whole.
+TEST_F(ExportImportTest, AHugeNameOrFormatIsShownCutWithItsLength) {
+    Save();
+    const std::string huge(8 * 1024 * 1024, 'x');
+    const std::pair<std::string, std::string> documents[] = {
+        {"{\"format\": \"" + huge + "\", \"version\": 1, \"cars\": []}", "(8388610 bytes)"},
+        {"{\"format\": \"ombrelux-tune\", \"version\": 1, \"cars\": [{\"name\": \"" + huge +
+             "\", \"fields\": {\"Weight\": 1}}]}",
+         "(8388608 bytes)"},
+    };
+    for (const auto& [document, length] : documents) {
+        WriteText(Tune("huge.json"), document);
+        const TRun run = RunTool({"import", Path, Tune("huge.json"), "--dry-run"});
+        EXPECT_EQ(run.Status, CliInputError);
+        EXPECT_EQ(Lines(run.Err).size(), 1u);
+        EXPECT_LT(run.Err.size(), 500u);
+        EXPECT_NE(run.Err.find(length), std::string::npos) << run.Err.substr(0, 500);
+    }
+}
+
 TEST_F(ExportImportTest, ExportThenImportIntoTheSameFileWritesNothing) {
     Builder.SetFloat(1, 44, 1234.7f).SetFloat(2, 136, -0.0f).SetFloat(0, 88, std::numeric_limits<float>::denorm_min());
     Save();

@@ -244,6 +244,30 @@ TEST_F(SaveRecordTest, ASaveWaitsForAnotherWriterAndGivesUpClearly) {
     EXPECT_EQ(ReadFileBytes(BackupPath), before);
 }
 
+// A write that the system refused whole needs nothing put back: the message
+// says that nothing of it reached the file, even when every later write fails.
+TEST_F(SaveRecordTest, AWriteRefusedWholeIsNotToldAsPartlyWritten) {
+    const auto before = FileBytes();
+    TFormContents form = Editor->FormShowing(0);
+    form.Texts[0] = "1";
+    // A run without faults tells which operation writes into the file.
+    Files.Operations = 0;
+    Files.Log.clear();
+    ASSERT_TRUE(Editor->SaveCommand(0, form).Saved);
+    const int firstWrite = static_cast<int>(std::find(Files.Log.begin(), Files.Log.end(), "write") - Files.Log.begin()) + 1;
+    WriteFileBytes(Path, before);
+    ASSERT_TRUE(Editor->OpenFile(Path));
+
+    Files.Operations = 0;
+    Files.FailAt = firstWrite;
+    Files.Persistent = true;
+    Files.WritesNothingOnFailure = true;
+    EXPECT_FALSE(Editor->SaveCommand(0, form).Saved);
+    Files.FailAt = 0;
+    EXPECT_EQ(Dialogs.Shown.back(), "unable to write to file " + Path);
+    EXPECT_EQ(FileBytes(), before);
+}
+
 TEST_F(SaveRecordTest, WriterOpenFailureStopsTheSaveWithoutRecordSaved) {
     const auto before = FileBytes();
     Files.Unopenable = {Path};

@@ -199,11 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
                     TRefusedCase{"\xC2\xA0" "1", '.'}));
 
 TEST(StrToFloat, RefusesFiniteNumbersBeyondTheDoubleRange) {
-    const std::string texts[] = {"1e309", "-1e400", "1e99999999999999999999", " 1" + std::string(400, '0')};
+    const std::string texts[] = {"1e309", "-1e400", "1e99999999999999999999"};
     for (const std::string& text : texts) {
         EXPECT_EQ(ConversionError([&] { StrToFloat(text, '.'); }),
                   "'" + text + "' is out of the range of a 64-bit floating point value");
     }
+    // A long text is named cut, with its length.
+    EXPECT_EQ(ConversionError([&] { StrToFloat(" 1" + std::string(400, '0'), '.'); }),
+              "' 1" + std::string(198, '0') + "\u2026' (402 bytes) is out of the range of a 64-bit floating point value");
 }
 
 TEST(StrToFloat32, RoundsOnceToTheNearestFloat32) {

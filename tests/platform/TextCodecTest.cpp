@@ -17,6 +17,20 @@
 namespace ombrelux {
 namespace {
 
+TEST(ShownText, CutsALongTextAtACharacterAndGivesItsLength) {
+    const std::string limit(ShownTextLimit, 'a');
+    const std::string czech = std::string(ShownTextLimit - 1, 'a') + "\xc4\x8d";  // ends with "č" across the limit
+    const std::pair<std::string, std::string> cases[] = {
+        {"taxi", "'taxi'"},
+        {limit, "'" + limit + "'"},
+        {limit + "b", "'" + limit + "\u2026' (201 bytes)"},
+        {czech, "'" + std::string(ShownTextLimit - 1, 'a') + "\u2026' (201 bytes)"},
+        {std::string(8 * 1024 * 1024, 'x'), "'" + std::string(ShownTextLimit, 'x') + "\u2026' (8388608 bytes)"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(ShownText(text, "'"), shown);
+    EXPECT_EQ(ShownText("1x"), "1x");
+}
+
 TEST(Windows1250ToUtf8, KeepsAsciiAndNulBytes) {
     EXPECT_EQ(Windows1250ToUtf8("alfa8C"), "alfa8C");
     EXPECT_EQ(Windows1250ToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));

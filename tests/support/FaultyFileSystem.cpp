@@ -39,7 +39,8 @@ public:
     }
     bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override {
         if (Owner.NextFails("write")) {
-            Partial = File->WriteAt(offset, data, count / 2) ? count / 2 : File->WrittenBeforeFailure();
+            const std::size_t part = Owner.WritesNothingOnFailure ? 0 : count / 2;
+            Partial = File->WriteAt(offset, data, part) ? part : File->WrittenBeforeFailure();
             return false;
         }
         const bool written = File->WriteAt(offset, data, count);

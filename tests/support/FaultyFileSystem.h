@@ -35,6 +35,9 @@ public:
 
     int FailAt = 0;  // 0: nothing fails
     bool Persistent = false;
+    // A failed write takes no byte, as a write into a hole of a sparse file
+    // on a full disk does.
+    bool WritesNothingOnFailure = false;
     int ChangeAt = 0;  // 0: nothing changes
     std::function<void()> Change;
     // Paths whose opens fail whatever the count (a file made unreadable).
