@@ -3,15 +3,17 @@
 // "message: <text>" or "question: <text>".
 //
 //   ombrelux_editor_child probe
-//   ombrelux_editor_child save PATH yes|no ROW TEXT [--pause]
-//   ombrelux_editor_child copy PATH yes|no SOURCE DESTINATION [--pause]
+//   ombrelux_editor_child save PATH yes|no ROW TEXT [--pause|--pause-at-write]
+//   ombrelux_editor_child copy PATH yes|no SOURCE DESTINATION [--pause|--pause-at-write]
 //   ombrelux_editor_child backup PATH
 //
 // save puts TEXT into value row ROW of the first car and runs the save
 // command; copy runs the copy command; backup answers Yes to the backup
 // question alone. With --pause the program prints "loaded" after the load
 // and waits for a line on its input before the command, so that the test
-// can change the file in between. Exit code: 0 when the command did what it
+// can change the file in between. With --pause-at-write it prints "writing"
+// right before the command's first write of a file (the backup's copy when
+// one was asked for, else the first value) and waits for a line there. Exit code: 0 when the command did what it
 // was asked, 1 when it refused or failed, 2 on bad arguments, 3 when the
 // file did not load.
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "edit/Editor.h"
+#include "support/FaultyFileSystem.h"
 
 namespace {
 
@@ -43,8 +46,8 @@ private:
 };
 
 int Usage() {
-    std::fputs("usage: probe | save PATH yes|no ROW TEXT [--pause] | copy PATH yes|no SOURCE DESTINATION [--pause] | "
-               "backup PATH\n",
+    std::fputs("usage: probe | save PATH yes|no ROW TEXT [--pause|--pause-at-write] | "
+               "copy PATH yes|no SOURCE DESTINATION [--pause|--pause-at-write] | backup PATH\n",
                stderr);
     return 2;
 }
@@ -58,12 +61,25 @@ int main(int argc, char** argv) {
     const std::string& command = args[0];
     const std::string& path = args[1];
     const bool pause = args.back() == "--pause";
-    const std::size_t given = args.size() - (pause ? 1 : 0);
+    const bool pauseAtWrite = args.back() == "--pause-at-write";
+    const std::size_t given = args.size() - (pause || pauseAtWrite ? 1 : 0);
     if (!((command == "save" || command == "copy") && given == 5) && !(command == "backup" && given == 2))
         return Usage();
 
     TPrintingDialogs dialogs(command == "backup" || args[2] == "yes");
-    TEditor editor(dialogs);
+    // The system's files, watched for the first write.
+    test::TFaultyFileSystem files;
+    bool paused = false;
+    if (pauseAtWrite) {
+        files.Before = [&paused](const std::string& what) {
+            if (what != "write" || paused) return;
+            paused = true;
+            TPrintingDialogs::Print("writing");
+            std::string line;
+            std::getline(std::cin, line);
+        };
+    }
+    TEditor editor(dialogs, files);
     if (!editor.OpenFile(path)) return 3;
     if (pause) {
         TPrintingDialogs::Print("loaded");

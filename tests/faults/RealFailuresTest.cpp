@@ -180,6 +180,40 @@ TEST_F(RealFailuresTest, WriteProtectedBackupIsKeptEvenWhereTheFolderIsWritable)
     }
 }
 
+// The editor in a process of its own, stopped right before its first write
+// (the backup's copy, or the first value); meanwhile another program saves
+// the vehicle file as most do, a new file renamed over it, or deletes it.
+// Whatever the name leads to afterwards, the backup is the file the editor
+// checked, and nothing is reported saved.
+TEST_F(RealFailuresTest, AFileReplacedOrDeletedDuringTheWriteIsNeverReportedSaved) {
+    const Bytes other = WithFloat(Original, 8 + 1784 + 120, 7.0f);
+    for (const bool replaced : {true, false}) {
+        for (const std::string backup : {"yes", "no"}) {
+            SCOPED_TRACE(std::string(replaced ? "replaced" : "deleted") + ", backup " + backup);
+            WriteFileBytes(Path(), Original);
+            WriteFileBytes(BackupPath(), OldBackup);
+            TEditorChild child({"save", Path(), backup, "0", "1300", "--pause-at-write"});
+            ASSERT_TRUE(child.WaitForLine("writing"));
+            if (replaced) {
+                WriteFileBytes(Folder() + "/new.tmp", other);
+                std::filesystem::rename(Folder() + "/new.tmp", Path());
+            } else {
+                std::filesystem::remove(Path());
+            }
+            child.Send("");
+            EXPECT_EQ(child.Wait(), 1);
+            EXPECT_EQ(child.Lines.back(), "message: " + Path() +
+                                              " was replaced or deleted while it was written, so the change is not "
+                                              "in it; open it again");
+            EXPECT_EQ(std::count(child.Lines.begin(), child.Lines.end(), "message: Record Saved"), 0);
+            if (replaced) EXPECT_EQ(ReadFileBytes(Path()), other);
+            EXPECT_EQ(ReadFileBytes(BackupPath()), backup == "yes" ? Original : OldBackup);
+            EXPECT_EQ(NamesIn(Folder()), (replaced ? std::set<std::string>{"cars.bin", "cars.bak"}
+                                                   : std::set<std::string>{"cars.bak"}));
+        }
+    }
+}
+
 TEST_F(RealFailuresTest, DeletedAfterLoadingIsNotCreatedAgain) {
     struct TCase {
         const char* What;

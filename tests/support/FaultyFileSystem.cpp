@@ -79,6 +79,7 @@ private:
 bool TFaultyFileSystem::NextFails(const char* what) {
     ++Operations;
     if (Operations == ChangeAt && Change) Change();
+    if (Before) Before(what);
     const bool fails = FailAt > 0 && (Operations == FailAt || (Persistent && Operations > FailAt));
     Log.push_back(std::string(fails ? "!" : "") + what);
     if (fails) SetLastError("Input/output error");

@@ -40,6 +40,8 @@ public:
     bool WritesNothingOnFailure = false;
     int ChangeAt = 0;  // 0: nothing changes
     std::function<void()> Change;
+    // Runs right before every operation, with its name.
+    std::function<void(const std::string& what)> Before;
     // Paths whose opens fail whatever the count (a file made unreadable).
     std::vector<std::string> Unopenable;
     int Operations = 0;
