@@ -15,6 +15,7 @@
 #include "form/EditorForm.h"
 #include "form/FieldLayout.h"
 #include "form/FormTexts.h"
+#include "support/FaultyFileSystem.h"
 #include "support/ScriptedView.h"
 #include "support/TempDir.h"
 #include "support/VehicleFileBuilder.h"
@@ -304,6 +305,40 @@ TEST_F(EditorFormTest, AFailedBackupAnsweredYesWritesNothing) {
     EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(View.Texts[Weight], "1300");
     EXPECT_TRUE(FormChangesRecord());
+}
+
+// Another program saves the vehicle file (a new file renamed over it) right
+// before the window's first write: the error box tells so, never "Record
+// Saved" or "Copied Record Saved".
+TEST_F(EditorFormTest, AFileReplacedWhileWrittenIsShownAsNotSaved) {
+    const std::string replaced = ReplacedWhileWrittenMessage(Path);
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "save");
+        Builder.Save(Path);
+        TFaultyFileSystem files;
+        bool done = false;
+        files.Before = [&](const std::string& what) {
+            if (what != "write" || done) return;
+            done = true;
+            Cars(3).SetFloat(1, 120, 7.0f).Save(Dir.File("new.tmp"));
+            std::filesystem::rename(Dir.File("new.tmp"), Path);
+        };
+        View = TScriptedView();
+        Form = std::make_unique<TEditorForm>(View, '.', files);
+        View.Presenter = Form.get();
+        Open(Path);
+        View.Answers = {false};
+        if (copy) {
+            View.CopyAnswers = {{{2, 0}}};
+            Form->CopyButtonClick();
+        } else {
+            View.TypeInto(Weight, U"1300");
+            Form->SaveButtonClick();
+        }
+        ASSERT_TRUE(done);
+        EXPECT_EQ(View.Shown, (std::vector<std::string>{Question(), replaced}));
+        EXPECT_EQ(Four(FileBytes(), At(1, 120)), LittleEndianFloat(7.0f)) << "the file at the name is the new one";
+    }
 }
 
 // The dialog offers the car list; the same car is refused and the dialog

@@ -208,7 +208,7 @@ TEST(WindowsFileSystemTest, NamesTellTheirKindAndReasons) {
     EXPECT_EQ(ReadThroughStream(files, czech), std::string("\x01\x02\x03"));
 
     // A device is written into, never replaced.
-    EXPECT_TRUE(WriteOutputFile(files, "NUL", "discarded"));
+    EXPECT_EQ(WriteOutputFile(files, "NUL", "discarded"), TWriteOutcome::Written);
     EXPECT_EQ(files.Open("NUL", TOpenMode::Read), nullptr);
     EXPECT_EQ(files.LastError(), "Not a regular file");
 }
@@ -231,6 +231,38 @@ TEST(WindowsFileSystemTest, DeviceNamesAreDevicesAndNoOtherFile) {
     }
     EXPECT_EQ(files.Status(dir.File("CONx"))->Kind, TFileKind::Missing);
     EXPECT_EQ(files.SameFile(dir.File("CONx"), file), false);
+}
+
+// The standard output redirected to a file (cmd's `>> log.txt`): the file's
+// own name is that stream, written at its end, never replaced; the editor's
+// write of a file its handle holds is confirmed by the volume and file index.
+TEST(WindowsFileSystemTest, TheStandardOutputsFileIsWrittenIntoByItsName) {
+    TFileSystem& files = SystemFileSystem();
+    test::TTempDir dir;
+    const std::string log = dir.File("log.txt");
+    WriteFileBytes(log, {'a', '\n'});
+    const HANDLE appended = CreateFileW(WideText(log).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(appended, INVALID_HANDLE_VALUE);
+    const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, appended);
+    const std::optional<bool> own = IsOwnStream(files, 1, log);
+    const TWriteOutcome outcome = WriteOutputFile(files, log, "b\n");
+    SetStdHandle(STD_OUTPUT_HANDLE, saved);
+    CloseHandle(appended);
+    EXPECT_EQ(own, true);
+    EXPECT_EQ(outcome, TWriteOutcome::Written);
+    EXPECT_EQ(ReadFileBytes(log), (Bytes{'a', '\n', 'b', '\n'}));
+    EXPECT_EQ(IsOwnStream(files, 1, log), false);
+
+    auto file = files.Open(log, TOpenMode::ReadWrite);
+    ASSERT_NE(file, nullptr);
+    const auto open = file->Identity();
+    ASSERT_TRUE(open.has_value());
+    EXPECT_TRUE(open->IsSameFile(*files.Identity(log)));
+    EXPECT_EQ(open->Links, 1u);
+    EXPECT_EQ(open->Size, 4);
+    file->Close();
 }
 
 }  // namespace
