@@ -219,6 +219,38 @@ fi
 echo "ombrelux-cli.exe under Wine: $(ls "$compare/linux/output" | wc -l) outputs and every written file" \
   "the same bytes as on Linux"
 
+# Two runs that set one car at once take turns (the writers' lock on a byte
+# beyond the file's end): each run's values are all there, or all replaced
+# by the other's; and the tool's output sent by the shell into the vehicle
+# file is refused, as on Linux, leaving the file as it was.
+turns=$compare/turns
+mkdir -p "$turns"
+for run in 1 2 3 4 5 6 7 8 9 10; do
+  cp samples/cars.bin "$turns/cars.bin"
+  first=0 second=0
+  (cd "$turns" && "$wine" "$windows_cli" set cars.bin alfa Weight=1001 MaxRPM=1001 >/dev/null 2>first.err) &
+  first_pid=$!
+  (cd "$turns" && "$wine" "$windows_cli" set cars.bin alfa Weight=2002 MaxRPM=2002 >/dev/null 2>second.err) &
+  second_pid=$!
+  wait "$first_pid" || first=$?
+  wait "$second_pid" || second=$?
+  values=$("$linux_cli" show "$turns/cars.bin" alfa | awk -F'\t' '$1 == "Weight" || $1 == "MaxRPM" { print $2 }' | sort -u)
+  if [ "$first" -ne 0 ] || [ "$second" -ne 0 ] || { [ "$values" != 1001 ] && [ "$values" != 2002 ]; }; then
+    echo "FAILED: two ombrelux-cli.exe set at once (run $run): exit $first and $second, values $values," \
+      "errors in $turns" >&2
+    exit 1
+  fi
+done
+cp samples/cars.bin "$turns/cars.bin"
+into_status=0
+(cd "$turns" && "$wine" "$windows_cli" export cars.bin >>cars.bin 2>into.err) || into_status=$?
+if [ "$into_status" -ne 2 ] || ! cmp -s samples/cars.bin "$turns/cars.bin" ||
+    [ "$(cat "$turns/into.err")" != "ombrelux-cli: /dev/stdout is the vehicle file itself; give the tune another name" ]; then
+  echo "FAILED: ombrelux-cli.exe export cars.bin >> cars.bin exits with $into_status: $(cat "$turns/into.err")" >&2
+  exit 1
+fi
+echo "ombrelux-cli.exe: two writers at once took turns 10 times; its output into the vehicle file was refused"
+
 # Started without arguments in a console of its own, as a double-click in
 # Explorer starts it (Wine makes one for it on a terminal), the tool tells
 # what it is and where the editor is, and waits for a key; from cmd, whose

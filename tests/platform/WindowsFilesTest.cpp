@@ -117,6 +117,43 @@ TEST_F(WindowsFilesTest, TheBackupReplacesTheOldOneWhole) {
     EXPECT_EQ(NamesInFolder(), (std::set<std::string>{"cars.bin", "cars.bak"}));
 }
 
+// Windows keeps another program from renaming a file over the vehicle file,
+// or deleting it, while the editor holds it open for a write; before and
+// after the write both may happen, and a file of the same cars renamed over
+// it before the write takes the write.
+TEST_F(WindowsFilesTest, TheFileCannotBeReplacedOrDeletedWhileItIsWritten) {
+    const std::string other = Folder + "\\new.tmp";
+    WriteFileBytes(other, Before);
+    ASSERT_TRUE(MoveFileExW(WideText(other).c_str(), WideText(Path).c_str(), MOVEFILE_REPLACE_EXISTING));
+
+    std::optional<TVehicleWrite> write = Editor.BeginWrite({1});
+    ASSERT_TRUE(write.has_value());
+    WriteFileBytes(other, Before);
+    EXPECT_FALSE(MoveFileExW(WideText(other).c_str(), WideText(Path).c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(DeleteFileW(WideText(Path).c_str()));
+    std::vector<TFieldValue> values{{0, 0x44A28000u}};
+    EXPECT_EQ(Editor.WriteFields(*write, 1, values), 1u);
+    EXPECT_TRUE(Editor.EndWrite(*write));
+    EXPECT_EQ(ReadFileBytes(Path), After);
+    EXPECT_TRUE(DeleteFileW(WideText(other).c_str()));
+    EXPECT_TRUE(DeleteFileW(WideText(Path).c_str()));
+}
+
+// Two runs of the program writing one file take turns.
+TEST_F(WindowsFilesTest, ASecondWriterWaitsAndGivesUpClearly) {
+    test::TScriptedDialogs otherDialogs;
+    TEditor other(otherDialogs);
+    ASSERT_TRUE(other.OpenFile(Path));
+    std::optional<TVehicleWrite> held = other.BeginWrite({0});
+    ASSERT_TRUE(held.has_value());
+    Editor.WriterWait = std::chrono::milliseconds(0);
+    EXPECT_FALSE(Editor.SaveCommand(1, Form).Saved);
+    EXPECT_EQ(Dialogs.Shown.back(), Path + " is being written by another run of Ombrelux; nothing was written");
+    EXPECT_TRUE(other.EndWrite(*held));
+    EXPECT_TRUE(Editor.SaveCommand(1, Form).Saved);
+    EXPECT_EQ(ReadFileBytes(Path), After);
+}
+
 TEST_F(WindowsFilesTest, AReadOnlyBackupIsKeptAndNothingWritten) {
     WriteFileBytes(BackupPath, {7, 7});
     ASSERT_TRUE(SetFileAttributesW(WideText(BackupPath).c_str(), FILE_ATTRIBUTE_READONLY));
