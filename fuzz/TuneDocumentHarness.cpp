@@ -14,6 +14,7 @@
 #include "tune/TuneDocument.h"
 #include "platform/Exception.h"
 #include "platform/NumberText.h"
+#include "platform/TextCodec.h"
 
 namespace ombrelux::fuzz {
 
@@ -157,7 +158,7 @@ TRefusal Parse(std::string_view text, char separator, TFloat& value) {
     } catch (const EConvertError& error) {
         // The message is a C string: a NUL in the text ends it there.
         const auto asMessage = [](std::string text) { return text.substr(0, text.find('\0')); };
-        const std::string quoted = "'" + std::string(text) + "'";
+        const std::string quoted = ShownText(text, "'");
         const std::string message = error.Message();
         if (message == asMessage(quoted + " is not a valid floating point value")) return TRefusal::NotANumber;
         Check(message == asMessage(quoted + " is out of the range of a " + (single ? "32" : "64") +

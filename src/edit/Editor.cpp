@@ -330,7 +330,8 @@ bool TEditor::MakeBackup(TVehicleWrite& write) {
         for (const TVehicleWrite::TSpan& span : write.Spans) {
             const std::int64_t from = std::max(offset, span.Start);
             const std::int64_t to = std::min(end, span.Start + std::int64_t{RecordHeadSize});
-            if (from < to && !std::equal(bytes + (from - offset), bytes + (to - offset), span.Bytes.begin() + (from - span.Start)))
+            if (from < to &&
+                !std::equal(bytes + (from - offset), bytes + (to - offset), span.Bytes.begin() + (from - span.Start)))
                 return false;
         }
         return true;

@@ -193,7 +193,8 @@ TEST_F(CliProcessTest, TheToolsOwnStreamsAreWrittenIntoWhereTheShellOpenedThem) 
     const std::string backup = Dir.File("cars.bak");
     std::ofstream(backup, std::ios::binary) << "earlier backup";
     const std::string isTheFile = "ombrelux-cli: /dev/stdout is the vehicle file itself; give the tune another name\n";
-    const std::string isTheBackup = "ombrelux-cli: /dev/stdout is the backup of " + Path + "; give the tune another name\n";
+    const std::string isTheBackup =
+        "ombrelux-cli: /dev/stdout is the backup of " + Path + "; give the tune another name\n";
     const std::pair<std::string, std::string> refused[] = {
         {"export \"$FILE\" alfa -o /dev/stdout >> \"$FILE\"", isTheFile},
         {"export \"$FILE\" -o - >> \"$FILE\"", isTheFile},

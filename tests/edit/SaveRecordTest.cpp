@@ -254,7 +254,8 @@ TEST_F(SaveRecordTest, AWriteRefusedWholeIsNotToldAsPartlyWritten) {
     Files.Operations = 0;
     Files.Log.clear();
     ASSERT_TRUE(Editor->SaveCommand(0, form).Saved);
-    const int firstWrite = static_cast<int>(std::find(Files.Log.begin(), Files.Log.end(), "write") - Files.Log.begin()) + 1;
+    const auto write = std::find(Files.Log.begin(), Files.Log.end(), "write");
+    const int firstWrite = static_cast<int>(write - Files.Log.begin()) + 1;
     WriteFileBytes(Path, before);
     ASSERT_TRUE(Editor->OpenFile(Path));
 

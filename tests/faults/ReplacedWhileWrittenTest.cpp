@@ -190,13 +190,14 @@ TEST_P(ReplacedWhileWrittenTest, EveryMomentEndsInTheFileAtTheNameOrAnError) {
             ASSERT_TRUE(std::filesystem::exists(Path)) << "success reported for a deleted file";
             const Bytes file = ReadFileBytes(Path);
             ASSERT_GE(file.size(), Original.size());
-            for (const std::size_t i : changed) ASSERT_EQ(file[i], written[i]) << "a value reported is not at offset " << i;
+            for (const std::size_t i : changed)
+                ASSERT_EQ(file[i], written[i]) << "a value reported is not at offset " << i;
             // A file changed before it was loaded is the file as it was before the write.
             ASSERT_TRUE(backup == Original || backup == Other || backup == Lengthened)
                 << "the backup is no copy of the file";
             for (std::size_t i = 0; i < backup.size(); ++i) {
                 if (!std::binary_search(changed.begin(), changed.end(), i))
-                    ASSERT_EQ(file[i], backup[i]) << "the backup is not the file as it was before the write, offset " << i;
+                    ASSERT_EQ(file[i], backup[i]) << "the backup is not the file just before the write, offset " << i;
             }
         } else {
             EXPECT_FALSE(outcome.Error.empty());

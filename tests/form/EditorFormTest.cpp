@@ -309,7 +309,9 @@ TEST_F(EditorFormTest, AFailedBackupAnsweredYesWritesNothing) {
 
 // Another program saves the vehicle file (a new file renamed over it) right
 // before the window's first write: the error box tells so, never "Record
-// Saved" or "Copied Record Saved".
+// Saved" or "Copied Record Saved". Windows lets no program rename over a file
+// held open for writing (tests/platform/WindowsFilesTest.cpp).
+#ifndef _WIN32
 TEST_F(EditorFormTest, AFileReplacedWhileWrittenIsShownAsNotSaved) {
     const std::string replaced = ReplacedWhileWrittenMessage(Path);
     for (const bool copy : {false, true}) {
@@ -340,6 +342,7 @@ TEST_F(EditorFormTest, AFileReplacedWhileWrittenIsShownAsNotSaved) {
         EXPECT_EQ(Four(FileBytes(), At(1, 120)), LittleEndianFloat(7.0f)) << "the file at the name is the new one";
     }
 }
+#endif
 
 // The dialog offers the car list; the same car is refused and the dialog
 // stays open; two different cars are copied and the file is listed anew.

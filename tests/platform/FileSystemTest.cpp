@@ -370,8 +370,8 @@ TEST_F(CopyFileReplacingTest, ASourceChangedWhileCopiedKeepsTheEarlierTarget) {
         const TCopyCheck check = [&](std::int64_t offset, const std::uint8_t*, std::size_t) {
             return change.Check(offset);
         };
-        EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), *source, static_cast<std::int64_t>(bytes.size()), Target, check),
-                  TCopyOutcome::Changed);
+        const auto size = static_cast<std::int64_t>(bytes.size());
+        EXPECT_EQ(CopyFileReplacing(SystemFileSystem(), *source, size, Target, check), TCopyOutcome::Changed);
         EXPECT_EQ(ReadText(Target), "earlier backup");
         EXPECT_EQ(FileNamesIn(Dir), (std::set<std::string>{"cars.bin", "cars.bak"}));
     }

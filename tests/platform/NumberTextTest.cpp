@@ -206,7 +206,8 @@ TEST(StrToFloat, RefusesFiniteNumbersBeyondTheDoubleRange) {
     }
     // A long text is named cut, with its length.
     EXPECT_EQ(ConversionError([&] { StrToFloat(" 1" + std::string(400, '0'), '.'); }),
-              "' 1" + std::string(198, '0') + "\u2026' (402 bytes) is out of the range of a 64-bit floating point value");
+              "' 1" + std::string(198, '0') +
+                  "\u2026' (402 bytes) is out of the range of a 64-bit floating point value");
 }
 
 TEST(StrToFloat32, RoundsOnceToTheNearestFloat32) {
