@@ -19,9 +19,9 @@ namespace ombrelux {
 namespace {
 
 // In the order of the help.
-constexpr std::array<TAddCommand, 9> Commands = {
-    AddListCommand, AddShowCommand,   AddFieldsCommand, AddSetCommand,   AddCopyCommand,
-    AddDiffCommand, AddExportCommand, AddImportCommand, AddCheckCommand,
+constexpr std::array<TAddCommand, 10> Commands = {
+    AddListCommand, AddShowCommand,   AddFieldsCommand, AddSetCommand,     AddCopyCommand,
+    AddDiffCommand, AddExportCommand, AddImportCommand, AddRestoreCommand, AddCheckCommand,
 };
 
 // A first argument that is no option and names no command.

@@ -36,6 +36,7 @@ void AddCopyCommand(CLI::App& app, TCliRun& run);
 void AddDiffCommand(CLI::App& app, TCliRun& run);
 void AddExportCommand(CLI::App& app, TCliRun& run);
 void AddImportCommand(CLI::App& app, TCliRun& run);
+void AddRestoreCommand(CLI::App& app, TCliRun& run);
 void AddCheckCommand(CLI::App& app, TCliRun& run);
 
 // A command of the "Commands" group of the help.

@@ -1,4 +1,5 @@
-// ombrelux-cli import: a tune document applied by name, each change printed.
+// ombrelux-cli import and restore: the values of a tune document, or of the
+// backup, written by car name into a vehicle file, each change printed.
 
 #include <istream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "platform/FileNames.h"
+#include "tune/TuneExport.h"
 #include "tune/TuneImport.h"
 #include "tune/TuneMessages.h"
 #include "tune/TuneText.h"
@@ -55,6 +57,26 @@ private:
     std::string Start;
 };
 
+// Prints the changes, and with `dryRun` writes nothing; else writes them,
+// each printed once it reached the file.
+int WriteChanges(TVehicleSession& session, const std::vector<TTuneChange>& changes, bool dryRun, TCliRun& run) {
+    const std::string& path = session.Path;
+    TChangeLines lines(session);
+    if (dryRun) {
+        for (const auto& change : changes) lines.Print(run.Out, change, session.Record(change.Index));
+        return CliSuccess;
+    }
+    if (changes.empty()) return CliSuccess;
+    const TApplyOutcome outcome = ApplyTune(session, changes, [&](const TTuneChange& change, const TCarRecord& before) {
+        run.Wrote = true;
+        lines.Print(run.Out, change, before);
+    });
+    if (outcome == TApplyOutcome::NotWritten)
+        return FinishSession(session, run.Err, false, path + ": nothing was written");
+    return FinishSession(session, run.Err, outcome == TApplyOutcome::Written,
+                         path + ": the change was not written whole");
+}
+
 struct TImportOptions {
     std::string File;
     std::string Tune;  // "-": the standard input
@@ -77,21 +99,51 @@ int ImportCommand(const TImportOptions& options, TCliRun& run) {
                                        ? ParseTuneText(ReadStandardInput(run.In), options.Tune)
                                        : ReadTuneFile(run.Files, options.Tune);
     TVehicleSession session(path, options.Backup, run.Files);
-    const std::vector<TTuneChange> changes = PlanTune(session, document, options.Tune);
-    TChangeLines lines(session);
-    if (options.DryRun) {
-        for (const auto& change : changes) lines.Print(run.Out, change, session.Record(change.Index));
-        return CliSuccess;
+    return WriteChanges(session, PlanTune(session, document, options.Tune), options.DryRun, run);
+}
+
+struct TRestoreOptions {
+    std::string File;
+    std::vector<std::string> Cars;  // all when none is named
+    std::string From;               // FILE's backup when empty
+    bool Backup = false;
+    bool DryRun = false;
+};
+
+// Cars not found in the backup are counted, and the first of them named.
+constexpr std::size_t MissingCarsShown = 10;
+
+// The backup's values of the chosen cars, as a tune that names them.
+int RestoreCommand(const TRestoreOptions& options, TCliRun& run) {
+    const std::string& path = options.File;
+    const std::string from = options.From.empty() ? BackupNameFor(path) : options.From;
+    if (options.Backup) throw ECliError(CliUsageError, TuneMessage::RestoreTakesNoBackup(from));
+    const std::optional<bool> same = run.Files.SameFile(from, path);
+    if (!same)
+        throw ECliError(CliInputError,
+                        WithReason(TuneMessage::BackupUnchecked(from, path), run.Files.LastError()));
+    if (*same) throw ECliError(CliInputError, TuneMessage::BackupIsTheVehicleFile(from));
+    TVehicleSession session(path, false, run.Files);
+    const TVehicleSession backup(from, false, run.Files);
+    std::vector<int> chosen;
+    if (options.Cars.empty()) {
+        for (int index = 0; index < session.Editor.RecordCount(); ++index) chosen.push_back(index);
+    } else {
+        for (const auto& car : options.Cars) chosen.push_back(session.FindCar(car));
     }
-    if (changes.empty()) return CliSuccess;
-    const TApplyOutcome outcome = ApplyTune(session, changes, [&](const TTuneChange& change, const TCarRecord& before) {
-        run.Wrote = true;
-        lines.Print(run.Out, change, before);
-    });
-    if (outcome == TApplyOutcome::NotWritten)
-        return FinishSession(session, run.Err, false, path + ": nothing was written");
-    return FinishSession(session, run.Err, outcome == TApplyOutcome::Written,
-                         path + ": the tune was not written whole");
+    std::vector<int> kept;
+    std::vector<std::string> missing;
+    std::int64_t missingCount = 0;
+    for (const int index : chosen) {
+        const std::vector<int> matches = backup.RecordsNamed(session.Name(index));
+        if (matches.size() == 1)
+            kept.push_back(matches.front());
+        else if (++missingCount <= static_cast<std::int64_t>(MissingCarsShown))
+            missing.push_back(session.Name(index));
+    }
+    if (missingCount > 0)
+        throw ECliError(CliInputError, TuneMessage::CarsNotInBackup(path, from, missingCount, missing));
+    return WriteChanges(session, PlanTune(session, ExportTune(backup, kept), from), options.DryRun, run);
 }
 
 }  // namespace
@@ -109,6 +161,20 @@ void AddImportCommand(CLI::App& app, TCliRun& run) {
     AddBackupFlag(command, options->Backup);
     command->add_flag("--dry-run", options->DryRun, "print what would change and write nothing");
     OnParsed(command, run, options, ImportCommand);
+}
+
+void AddRestoreCommand(CLI::App& app, TCliRun& run) {
+    auto options = std::make_shared<TRestoreOptions>();
+    CLI::App* command = AddCommand(
+        app, "restore", "Puts the values of the chosen cars (all by default) back as the backup holds them");
+    AddFileArgument(command, options->File);
+    command->add_option("CAR", options->Cars, "record index or internal name; the backup's car of the same name");
+    command->add_option("--from", options->From, "the backup to restore from; FILE's .bak file by default")
+        ->type_name("BACKUP");
+    command->add_flag("--dry-run", options->DryRun, "print what would change and write nothing");
+    // Refused with its reason rather than as an unknown option.
+    command->add_flag("--backup", options->Backup)->group("");
+    OnParsed(command, run, options, RestoreCommand);
 }
 
 }  // namespace ombrelux

@@ -72,6 +72,12 @@ TEditorForm::TEditorForm(TEditorView& view, char decimalSeparator, TFileSystem& 
 
 template <typename Handler>
 void TEditorForm::Handled(Handler handler) {
+    struct THandling {
+        bool& Flag;
+        bool Was;
+        explicit THandling(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
+        ~THandling() { Flag = Was; }
+    } handling(Handling);
     try {
         handler();
     } catch (...) {
@@ -79,14 +85,29 @@ void TEditorForm::Handled(Handler handler) {
     }
 }
 
+void TEditorForm::OpenChosen(const std::string& path) {
+    OfferedFile = path;
+    Model.OpenFile(path);
+    ShowLoadedRecords();
+}
+
+void TEditorForm::Start(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return;
+    Handled([this, &arguments] { OpenChosen(arguments.front()); });
+}
+
 void TEditorForm::OpenMenuClick() {
     Handled([this] {
         const std::optional<std::string> path = View.AskFileName(OfferedFile);
-        if (!path) return;
-        OfferedFile = *path;
-        Model.OpenFile(*path);
-        ShowLoadedRecords();
+        if (path) OpenChosen(*path);
     });
+}
+
+void TEditorForm::FilesDropped(const std::vector<std::string>& paths) {
+    // A drop handled inside a dialog's own message loop would load another
+    // file under the dialog that works on this one.
+    if (paths.empty() || Handling) return;
+    Handled([this, &paths] { OpenChosen(paths.front()); });
 }
 
 void TEditorForm::ExitMenuClick() {

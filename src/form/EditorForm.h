@@ -54,8 +54,18 @@ public:
     TEditorForm(const TEditorForm&) = delete;
     TEditorForm& operator=(const TEditorForm&) = delete;
 
+    // The start: the file named first among the program's arguments is opened
+    // as the open dialog's choice is; a further name is ignored, and an
+    // argument that looks like an option is a file name too. Without one the
+    // window stays in the state of no file.
+    void Start(const std::vector<std::string>& arguments);
+
     // Event handlers.
     void OpenMenuClick();
+    // Files dropped onto the main window: the first is opened as the open
+    // dialog's choice is. A drop that arrives while a dialog or a message of
+    // the window is open is not taken.
+    void FilesDropped(const std::vector<std::string>& paths);
     void ExitMenuClick();
     void AboutMenuClick();
     // The user picked entry `index` of the car list; what was typed is dropped.
@@ -96,6 +106,8 @@ private:
     // Fills the car list from the records, shows the first car and gives
     // the car list the focus; without records, what RecordsDropped left stays.
     void ShowLoadedRecords();
+    // Opens `path` as the open dialog's choice: it becomes the name offered next.
+    void OpenChosen(const std::string& path);
     template <typename Handler>
     void Handled(Handler handler);
 
@@ -106,6 +118,8 @@ private:
     bool RecordsShown = false;
     TFormWindow MessageOwner = TFormWindow::Main;
     std::string OfferedFile;
+    // A handler is running: any dialog or message of the window is open in it.
+    bool Handling = false;
 };
 
 }  // namespace ombrelux

@@ -25,6 +25,10 @@ struct TFileIdentity {
     // a pipe, which have no file index there.
     bool Known = false;
     std::uint64_t Device = 0;  // Windows: the volume's serial number
+    // False where the system cannot tell a handle's volume: Wine's handles of
+    // the streams a Linux shell started it with. The file index alone then
+    // tells the file.
+    bool DeviceKnown = true;
     std::uint64_t Index = 0;   // the inode; Windows: the file index
     // The names the file has: 0 once it was deleted (Windows: also while its
     // deletion is pending).
@@ -33,7 +37,8 @@ struct TFileIdentity {
     std::int64_t Size = 0;          // read together with the rest, at one moment
 
     bool IsSameFile(const TFileIdentity& other) const {
-        return Known && other.Known && Device == other.Device && Index == other.Index;
+        return Known && other.Known && Index == other.Index &&
+               (Device == other.Device || !DeviceKnown || !other.DeviceKnown);
     }
 };
 

@@ -3,6 +3,7 @@
 // page.
 
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #ifndef NOMINMAX
@@ -116,17 +117,25 @@ OVERLAPPED LockPlace() {
 std::optional<TFileIdentity> HandleIdentity(HANDLE file) {
     TFileIdentity identity;
     if (GetFileType(file) != FILE_TYPE_DISK) return identity;
-    BY_HANDLE_FILE_INFORMATION info{};
     FILE_STANDARD_INFO standard{};
-    if (!GetFileInformationByHandle(file, &info) ||
-        !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
-        return std::nullopt;
+    if (!GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard)) return std::nullopt;
     identity.Known = true;
-    identity.Device = info.dwVolumeSerialNumber;
-    identity.Index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-    identity.Links = standard.DeletePending ? 0 : info.nNumberOfLinks;
-    identity.Permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
-    identity.Size = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+    identity.Links = standard.DeletePending ? 0 : standard.NumberOfLinks;
+    identity.Size = standard.EndOfFile.QuadPart;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(file, &info)) {
+        identity.Device = info.dwVolumeSerialNumber;
+        identity.Index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+        identity.Permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+        return identity;
+    }
+    // Wine cannot tell the volume of a handle it made of a Linux descriptor;
+    // the file's own index it can.
+    FILE_ID_INFO id{};
+    if (!GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id)) return std::nullopt;
+    std::memcpy(&identity.Index, id.FileId.Identifier, sizeof identity.Index);
+    identity.DeviceKnown = false;
+    identity.Permissions = 0666;
     return identity;
 }
 

@@ -91,6 +91,28 @@ std::string TuneNotApplied(const std::string& path, const std::string& source, s
     return InFile(path, all + NothingWrittenSuffix);
 }
 
+std::string CarsNotInBackup(const std::string& path, const std::string& backup, std::int64_t count,
+                            const std::vector<std::string>& names) {
+    std::string all;
+    for (const std::string& name : names) all += (all.empty() ? "" : ", ") + TuneProblem::Quoted(name);
+    const auto more = count - static_cast<std::int64_t>(names.size());
+    if (more > 0) all += " and " + std::to_string(more) + " more";
+    const std::string cars = count == 1 ? "the car " : std::to_string(count) + " cars, ";
+    return InFile(path, cars + all + ", not once in the backup " + backup + NothingWrittenSuffix);
+}
+
+std::string BackupIsTheVehicleFile(const std::string& backup) {
+    return backup + " is the vehicle file itself: there is nothing to restore from";
+}
+
+std::string BackupUnchecked(const std::string& backup, const std::string& path) {
+    return "unable to tell whether " + backup + " is " + path;
+}
+
+std::string RestoreTakesNoBackup(const std::string& backup) {
+    return "restore makes no backup: it would replace " + backup + ", which it restores from";
+}
+
 std::string NumberTextUnread(const std::string& text) {
     return "cannot read back the number text " + TuneProblem::Quoted(text);
 }

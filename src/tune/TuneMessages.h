@@ -36,6 +36,15 @@ std::string TuneCarUnmatched(const std::string& name, const std::string& place, 
 std::string TuneNotApplied(const std::string& path, const std::string& source, std::int64_t count,
                            const std::vector<std::string>& shown);
 std::string NumberTextUnread(const std::string& text);
+// restore: the cars of `path` that `backup` holds no car of that name for,
+// or several ("count" in all, the first of them in `names`).
+std::string CarsNotInBackup(const std::string& path, const std::string& backup, std::int64_t count,
+                            const std::vector<std::string>& names);
+std::string BackupIsTheVehicleFile(const std::string& backup);
+std::string BackupUnchecked(const std::string& backup, const std::string& path);
+// restore writes no backup: the one it reads would be replaced first.
+std::string RestoreTakesNoBackup(const std::string& backup);
+
 }  // namespace TuneMessage
 
 // The value checks' warnings; values come as their texts.

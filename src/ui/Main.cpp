@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -132,6 +135,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     CreateMenu();
     CreateControls();
+    setAcceptDrops(true);
     // The window starts without a file: nothing but the menu takes input.
     EnableEditing(false);
 
@@ -338,6 +342,31 @@ void TMainForm::EnableEditing(bool enabled) {
 }
 
 void TMainForm::FocusControl(const TMainControl& control) { Control(control)->setFocus(Qt::OtherFocusReason); }
+
+namespace {
+
+// The local files of a drop, in its order.
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (data == nullptr) return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) paths.push_back(FileNameText(url.toLocalFile()));
+    }
+    return paths;
+}
+
+}  // namespace
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> paths = DroppedFiles(event->mimeData());
+    if (paths.empty() || Presenter == nullptr) return;
+    event->acceptProposedAction();
+    Presenter->FilesDropped(paths);
+}
 
 std::optional<std::string> TMainForm::AskFileName(const std::string& offered) {
     const std::optional<QString> path = ExecuteOpenDialog(FileNameOf(offered));

@@ -101,6 +101,9 @@ protected:
     QWidget* Owner(TFormWindow owner);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Files dragged from a file manager: taken when they are local files.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateMenu();

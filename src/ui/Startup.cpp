@@ -1,7 +1,10 @@
 #include "ui/Startup.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ui/Application.h"
 
@@ -22,11 +25,15 @@ TEditorWindows::TEditorWindows(std::unique_ptr<TMainForm> mainForm)
 TEditorWindows::~TEditorWindows() { MainForm->Presenter = nullptr; }
 
 int RunOmbrelux(int argc, char* argv[]) {
+    // Taken before Qt takes its own options out: every argument is a file
+    // name to the editor.
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     TApplication application(argc, argv);
     std::optional<TEditorWindows> windows;
     try {
         windows.emplace();
         windows->MainForm->show();
+        windows->Presenter.Start(arguments);
         TApplication::exec();
     } catch (...) {
         ShowException(std::current_exception());

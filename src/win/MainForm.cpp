@@ -42,10 +42,11 @@ TMainForm::TMainForm() {
     CreateMenu();
     const auto& layout = MainFormLayout;
     // A tool window of fixed size, whose title bar has only the close box; it
-    // has its own task-bar entry, as the program's one main window.
+    // has its own task-bar entry, as the program's one main window. Files
+    // dragged from Explorer may be dropped on it (WM_DROPFILES).
     CreateForm(Wide(MainFormTexts.Caption), WS_POPUP | WS_CAPTION | WS_SYSMENU,
-               WS_EX_TOOLWINDOW | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, nullptr, MainMenu, layout.Client.Width,
-               layout.Client.Height);
+               WS_EX_TOOLWINDOW | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, nullptr, MainMenu,
+               layout.Client.Width, layout.Client.Height);
     // The controls are made in the form's tab order: the dialog manager's
     // Tab follows the order in which they were made. They start disabled, as
     // the window holds no file yet.
@@ -263,6 +264,27 @@ std::optional<std::wstring> TMainForm::ExecuteOpenDialog(const std::wstring& off
     return name;
 }
 
+std::vector<std::string> TMainForm::DroppedFiles(HDROP drop) {
+    // The shell's library is loaded at the first drop, not at the start.
+    using TDragQueryFile = UINT(WINAPI*)(HDROP, UINT, wchar_t*, UINT);
+    using TDragFinish = void(WINAPI*)(HDROP);
+    static const HMODULE shell = LoadLibraryW(L"shell32.dll");
+    static const auto dragQueryFile =
+        reinterpret_cast<TDragQueryFile>(reinterpret_cast<void*>(GetProcAddress(shell, "DragQueryFileW")));
+    static const auto dragFinish =
+        reinterpret_cast<TDragFinish>(reinterpret_cast<void*>(GetProcAddress(shell, "DragFinish")));
+    std::vector<std::string> paths;
+    if (dragQueryFile == nullptr || dragFinish == nullptr) return paths;
+    const UINT count = dragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring name(dragQueryFile(drop, i, nullptr, 0) + 1, L'\0');
+        name.resize(dragQueryFile(drop, i, name.data(), static_cast<UINT>(name.size())));
+        paths.push_back(Narrow(name));
+    }
+    dragFinish(drop);
+    return paths;
+}
+
 std::optional<TCopyChoice> TMainForm::AskCopyCars(const std::vector<std::string>& cars, const TCopyChoice& start,
                                                   const TCopyChoiceCheck& check) {
     return CopyForm().Ask(cars, start, check);
@@ -327,6 +349,9 @@ std::optional<LRESULT> TMainForm::OnMessage(UINT message, WPARAM wParam, LPARAM 
             return 0;
         case FinishMessage:
             FinishControls();
+            return 0;
+        case WM_DROPFILES:
+            Form->FilesDropped(DroppedFiles(reinterpret_cast<HDROP>(wParam)));
             return 0;
         default: return TDialogWindow::OnMessage(message, wParam, lParam);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <array>
 #include <memory>
@@ -91,6 +92,8 @@ public:
     bool AskYesNo(TFormWindow owner, const std::string& question) override;
     // The window that stands for `owner`.
     HWND Owner(TFormWindow owner) const;
+    // The files of a drop from Explorer, in its order; the drop is released.
+    static std::vector<std::string> DroppedFiles(HDROP drop);
     void ShowAbout() override;
     void Close() override;
 

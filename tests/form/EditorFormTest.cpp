@@ -161,6 +161,60 @@ TEST_F(EditorFormTest, TheOpenDialogOffersTheNameLastChosen) {
     EXPECT_EQ(Form->OfferedFileName(), Path);
 }
 
+// A file named at the start, or dropped onto the window, is opened as the open
+// dialog's choice is: the same messages, and the name offered next. Only the
+// first name counts; a name that looks like an option is a file name.
+TEST_F(EditorFormTest, AFileNamedAtTheStartOrDroppedOpensAsTheOpenDialogsChoice) {
+    const std::string other = Dir.File("other cars.bin");
+    Cars(2).Save(other);
+    Form->Start({other, Path});
+    EXPECT_TRUE(View.Shown.empty());
+    EXPECT_EQ(Form->Editor().FileName, other);
+    EXPECT_EQ(View.CarList.size(), 2u);
+    EXPECT_EQ(View.Focus, TMainControl{TControlKind::CarList});
+    Form->OpenMenuClick();
+    EXPECT_EQ(View.Offered, std::vector<std::string>{other});
+
+    Form->FilesDropped({Path, other});
+    EXPECT_EQ(Form->Editor().FileName, Path);
+    EXPECT_EQ(View.CarList.size(), 3u);
+    EXPECT_EQ(Form->OfferedFileName(), Path);
+
+    for (const std::string& name : {std::string("--help"), Dir.File("missing.bin"), Dir.Path()}) {
+        SCOPED_TRACE(name);
+        Make('.');
+        Open(name);
+        const std::vector<std::string> chosen = View.Shown;
+        Make('.');
+        Form->Start({name});
+        EXPECT_EQ(View.Shown, chosen);
+        EXPECT_EQ(Form->OfferedFileName(), name);
+        EXPECT_FALSE(View.EditingEnabled);
+    }
+
+    Make('.');
+    Form->Start({});
+    EXPECT_EQ(View.Updates, 0) << "without a name the window starts as it always did";
+}
+
+// A drop while the backup question is open is not taken: the save goes on
+// with the file it was made for.
+TEST_F(EditorFormTest, NothingIsDroppedWhileADialogIsOpen) {
+    const std::string other = Dir.File("other.bin");
+    Cars(2).Save(other);
+    Open(Path);
+    View.TypeInto(Weight, U"1300");
+    View.WhileAsked = [&] { Form->FilesDropped({other}); };
+    View.Answers = {false};
+    Form->SaveButtonClick();
+    EXPECT_EQ(View.Shown, (std::vector<std::string>{Question(), RecordSavedMessage}));
+    EXPECT_EQ(Form->Editor().FileName, Path);
+    EXPECT_EQ(Four(FileBytes(), At(0, 44)), LittleEndianFloat(1300));
+    View.WhileAsked = nullptr;
+    Form->FilesDropped({other});
+    EXPECT_EQ(Form->Editor().FileName, other);
+}
+
 TEST_F(EditorFormTest, CancelledOpenChangesNothing) {
     Open(Path);
     Form->CarNameBoxClick(2);

@@ -28,6 +28,7 @@ const std::vector<TCommandPage> Commands{
     {"diff", {"OLD TEXT", "NEW TEXT", "--json"}},
     {"export", {"FILE TEXT", "CAR TEXT", "-o,--output OUT", "--csv"}},
     {"import", {"FILE TEXT", "TUNE TEXT", "--backup", "--dry-run"}},
+    {"restore", {"FILE TEXT", "CAR TEXT", "--from BACKUP", "--dry-run"}},
     {"check", {"FILE TEXT", "--json"}},
 };
 
@@ -92,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandPageTest, testing::ValuesIn(Commands),
 TEST(CliManPageTest, NamesEveryCommandAndItsPage) {
     const std::string page = Rendered("ombrelux-cli.1");
     for (const auto& command : Commands) {
-        EXPECT_TRUE(Shows(page, EntryIndent + command.Command + " ")) << command.Command << "\n" << page;
+        // A name as wide as the column ends its line; its text follows below.
+        EXPECT_TRUE(Shows(page, EntryIndent + command.Command + " ") || Shows(page, EntryIndent + command.Command + "\n"))
+            << command.Command << "\n" << page;
         EXPECT_TRUE(Shows(page, "ombrelux-cli-" + command.Command + "(1)")) << command.Command;
     }
     EXPECT_TRUE(Shows(page, "--version"));

@@ -123,6 +123,7 @@ bool TScriptedView::AskYesNo(TFormWindow owner, const std::string& question) {
     Owners.push_back(owner);
     Shown.push_back("? " + question);
     CarsBehindShown.push_back(CarList.size());
+    if (WhileAsked) WhileAsked();
     if (Answers.empty()) return false;
     const bool answer = Answers.front();
     Answers.pop_front();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ public:
     // The script. An empty list answers Cancel, No, Cancel.
     std::deque<std::optional<std::string>> FileAnswers;  // nothing stands for Cancel
     std::deque<bool> Answers;
+    // Runs while a question is open, before it is answered: what the user
+    // does meanwhile in another window.
+    std::function<void()> WhileAsked;
     // One entry for each showing of the copy dialog: the pairs the user
     // confirms in turn; when the last one is refused, the user cancels.
     std::deque<std::vector<TCopyChoice>> CopyAnswers;
