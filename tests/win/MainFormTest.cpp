@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -130,6 +132,48 @@ TEST_F(MainFormTest, OpensTheFileInACzechFolderChosenInTheOpenDialog) {
         EXPECT_TRUE(IsWindowEnabled(control)) << GetDlgCtrlID(control);
     // The presenter gives the car list the focus after a load.
     EXPECT_EQ(GetFocus(), Window->CarNameBox);
+}
+
+// A drop from Explorer, as the shell hands it over: a DROPFILES block of
+// wide names, each ended by a NUL, the list by another.
+HGLOBAL DropOf(const std::vector<std::wstring>& names) {
+    std::wstring list;
+    for (const std::wstring& name : names) list += name + L'\0';
+    list += L'\0';
+    const std::size_t size = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+    const HGLOBAL block = GlobalAlloc(GHND, size);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::copy(list.begin(), list.end(), reinterpret_cast<wchar_t*>(drop + 1));
+    GlobalUnlock(block);
+    return block;
+}
+
+TEST_F(MainFormTest, AFileDroppedOnTheWindowIsOpenedAsTheOpenDialogsChoice) {
+    EXPECT_NE(GetWindowLongPtrW(Window->Handle, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0) << "Explorer may drop files";
+    const std::string spaced = Folder + "\\my cars.bin";
+    WriteFileBytes(spaced, Original);
+    SendMessageW(Window->Handle, WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({Wide(spaced), Wide(Path)})), 0);
+    EXPECT_EQ(Form->Editor().FileName, spaced);
+    EXPECT_EQ(Form->OfferedFileName(), spaced);
+    EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(GetFocus(), Window->CarNameBox);
+}
+
+// The name given at the start as Windows hands it on: also in the \\?\ form,
+// which a path longer than 260 characters takes.
+TEST_F(MainFormTest, AFileNamedAtTheStartMayHaveARootedLongName) {
+    std::string deep = "\\\\?\\" + Folder;
+    for (int level = 0; level < 4; ++level) deep += "\\folder-" + std::to_string(level) + std::string(70, 'x');
+    ASSERT_GT(deep.size(), 260u);
+    std::filesystem::create_directories(FsPath(deep));
+    const std::string path = deep + "\\cars.bin";
+    WriteFileBytes(path, Original);
+    Form->Start({path, Path});
+    EXPECT_EQ(Form->Editor().FileName, path);
+    EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(Text(Weight), "1100");
 }
 
 TEST_F(MainFormTest, ACancelledOpenDialogKeepsTheWindowAsItWas) {

@@ -5,6 +5,7 @@
 # car (a letter among the digits, which the edit refuses), saves, answers the
 # backup question with Enter (Yes), closes the message and the window by its
 # menu, and checks the exit code and the bytes of the file and its backup.
+# Then starts it with a file named on its command line and saves into it.
 #
 #   tests/win/end-to-end.sh ombrelux.exe samples/cars.bin [ombrelux-accessible-probe.exe]
 #
@@ -92,5 +93,33 @@ cp "$sample" "$expected"
 printf '\x00\x80\xa2\x44' | dd of="$expected" bs=1 seek=52 conv=notrunc status=none
 cmp "$expected" "$folder/cars.bin" || fail "the saved file is not the sample with the weight 1300"
 cmp "$sample" "$folder/cars.bak" || fail "the backup is not the sample"
-rm -f "$expected"
 echo "ombrelux.exe under Wine: opened C:\\Hry\\Řidič aut\\cars.bin, saved 1300 with its backup, exit code 0"
+
+# Started with a file, as Explorer's "Open with" and a drop on the .exe start
+# it: a Czech path with spaces, quoted as Windows quotes it; a second name
+# is ignored. The file is open at once: the weight typed over is saved.
+cp "$sample" "$folder/my cars.bin"
+"$wine" "$exe" 'C:\Hry\Řidič aut\my cars.bin' 'C:\Hry\Řidič aut\cars.bin' &
+program=$!
+main=$(wait_active '^Ombrelux CZ$')
+client_origin "$main"
+sleep 1
+click_client 200 51
+sleep 0.5
+xdotool key Home shift+End
+xdotool type --delay 50 '1300'
+click_client 237 13
+wait_active '^Confirm$' >/dev/null
+xdotool key Escape
+wait_gone '^Confirm$'
+wait_active '^Ombrelux$' >/dev/null
+xdotool key Return
+wait_gone '^Ombrelux$'
+wait_active '^Ombrelux CZ$' >/dev/null
+menu_command 20 2
+status=0
+wait "$program" || status=$?
+[ "$status" -eq 0 ] || fail "ombrelux.exe started with a file ended with exit code $status"
+cmp "$expected" "$folder/my cars.bin" || fail "the file named at the start is not the sample with the weight 1300"
+rm -f "$expected"
+echo "ombrelux.exe under Wine: started with C:\\Hry\\Řidič aut\\my cars.bin, saved 1300 into it"
