@@ -63,13 +63,15 @@ private slots:
     }
 
     // The desktop entry names the window's X11 class (Qt's is the
-    // application name) and the icon by the application id.
+    // application name) and the icon by the application id, and hands the
+    // program the file it is to open ("Open with").
     void TheDesktopEntryMatchesTheWindow() {
         QSettings entry(QStringLiteral(OMBRELUX_DESKTOP_DIR "/%1.desktop").arg(ApplicationId), QSettings::IniFormat);
         QCOMPARE(entry.status(), QSettings::NoError);
         entry.beginGroup(QStringLiteral("Desktop Entry"));
         QCOMPARE(entry.value(QStringLiteral("StartupWMClass")).toString(), QApplication::applicationName());
         QCOMPARE(entry.value(QStringLiteral("Icon")).toString(), QString::fromUtf8(ApplicationId));
+        QCOMPARE(entry.value(QStringLiteral("Exec")).toString(), QStringLiteral("ombrelux %f"));
     }
 
     // The desktop icon is built in at 16 and 32 pixels: the wheel's grey hub

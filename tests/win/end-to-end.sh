@@ -121,5 +121,5 @@ status=0
 wait "$program" || status=$?
 [ "$status" -eq 0 ] || fail "ombrelux.exe started with a file ended with exit code $status"
 cmp "$expected" "$folder/my cars.bin" || fail "the file named at the start is not the sample with the weight 1300"
-rm -f "$expected"
+rm -rf "$expected" "$WINEPREFIX/drive_c/Hry"
 echo "ombrelux.exe under Wine: started with C:\\Hry\\Řidič aut\\my cars.bin, saved 1300 into it"
