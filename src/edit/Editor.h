@@ -101,7 +101,7 @@ public:
     // a step failed (reported); no backup is made for a write that cannot
     // happen.
     std::optional<TVehicleWrite> BeginWrite(const std::vector<int>& indices, std::int32_t span = CarRecordSize);
-    // The one way a field is changed: writes field `field` (catalogue
+    // Writes one field, as WriteFields writes several: field `field` (catalogue
     // position; 24 RWDonoff, 25 FWDonoff) of record `index` in place with
     // `value` (the float's bits, or the flag byte), and stores it in the
     // record held in memory. Reports its own failures; memory changes only

@@ -1,6 +1,6 @@
 #pragma once
 
-// Every text of the editor's windows, UTF-8: the window's own texts are
+// The texts of the editor's windows, UTF-8: the window's own texts are
 // Czech, the hints of the value edits and of the car list, the open dialog's
 // title and the messages English. The captions of the fields are
 // FieldCaptions (data), which the command-line tool lists too; the editor's

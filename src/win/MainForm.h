@@ -36,7 +36,7 @@ public:
     // The presenter that takes the window's events from now on.
     void Attach(TEditorForm& form) { Form = &form; }
 
-    // Shows the window, centred on the desktop, and gives the car list the focus.
+    // Shows the window, centred on the desktop; the presenter moves the focus.
     void Show();
 
     HMENU MainMenu = nullptr;
