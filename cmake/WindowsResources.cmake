@@ -2,7 +2,12 @@
 # (WindowsResources.rc.in): the application icon, the version and the
 # program's manifest.
 #
-#   ombrelux_windows_resources(TARGET DESCRIPTION MANIFEST)
+#   ombrelux_windows_resources(TARGET DESCRIPTION LANGUAGE MANIFEST)
+#
+# DESCRIPTION is the short name that Windows shows for the running program
+# (Task Manager, the Properties' Details), LANGUAGE the language of its
+# version (four hexadecimal digits, 0405 Czech, 0409 US English): the
+# language of the program's own texts.
 #
 # The icon is drawn once at build time from the SVG in desktop/: each size
 # from the drawing, the largest kept as PNG inside the .ico, as Windows takes
@@ -32,7 +37,7 @@ function(ombrelux_windows_icon)
   add_custom_target(ombrelux_windows_icon DEPENDS ${OMBRELUX_ICON_FILE})
 endfunction()
 
-function(ombrelux_windows_resources target description manifest)
+function(ombrelux_windows_resources target description language manifest)
   if(NOT TARGET ombrelux_windows_icon)
     ombrelux_windows_icon()
   endif()
@@ -41,6 +46,11 @@ function(ombrelux_windows_resources target description manifest)
     set(OMBRELUX_RC_NAME ${target})
   endif()
   set(OMBRELUX_RC_DESCRIPTION ${description})
+  set(OMBRELUX_RC_LANGUAGE ${language})
+  # A language id is the primary language in its low 10 bits, the
+  # sublanguage above them, as the resource script's LANGUAGE takes them.
+  math(EXPR OMBRELUX_RC_PRIMARY_LANGUAGE "0x${language} & 0x3FF" OUTPUT_FORMAT HEXADECIMAL)
+  math(EXPR OMBRELUX_RC_SUBLANGUAGE "0x${language} >> 10" OUTPUT_FORMAT HEXADECIMAL)
   set(OMBRELUX_RC_MANIFEST ${manifest})
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/WindowsResources.rc.in ${rc} @ONLY)

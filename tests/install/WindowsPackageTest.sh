@@ -4,7 +4,10 @@
 #    order mark, CR LF line ends, a part for each program it carries),
 #    Manual.txt and the licences of packaging/licences.list
 #    (NoticesTest.sh);
-# 2. the installer under Wine: /S installs the ZIP's files into
+# 2. the versions and icons: ombrelux.exe, ombrelux-cli.exe and the setup
+#    name one maker, a short description each and their texts' language; the
+#    setup and its uninstaller show the programs' icon;
+# 3. the installer under Wine: /S installs the ZIP's files into
 #    %LOCALAPPDATA%\Programs\Ombrelux, registers the uninstaller under HKCU
 #    and adds the Start-menu entry exactly when the editor is there; the
 #    installed ombrelux-cli.exe runs; the registered quiet uninstaller leaves
@@ -19,6 +22,7 @@ root=$PWD
 [ $# -eq 2 ] || { echo "usage: $0 ZIP SETUP" >&2; exit 2; }
 zip=$(realpath "$1")
 setup=$(realpath "$2")
+vendor="The Ombrelux authors"
 
 export WINEPREFIX=${WINEPREFIX:-$root/build/windows/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
@@ -58,7 +62,42 @@ else
   ! grep -qF "ombrelux.exe" "$readme" || fail "README.txt tells of ombrelux.exe, which the ZIP does not carry"
 fi
 
-# 2. The installer.
+# 2. The versions and icons.
+# version_strings FILE: the texts of FILE's version resource, one a line;
+# a value is on the line after the one that ends with its name.
+version_strings() {
+  wrestool -x --raw --type=16 "$1" | iconv -c -f UTF-16LE -t UTF-8 | tr '\0' '\n' | grep -av '^$'
+}
+# check_version FILE DESCRIPTION LANGUAGE: FILE's version names the maker and
+# DESCRIPTION, in LANGUAGE (four hexadecimal digits), under that language's
+# id too.
+check_version() {
+  local name strings value table id
+  name=$(basename "$1")
+  strings=$(version_strings "$1") || true
+  for pair in "CompanyName=$vendor" "FileDescription=$2"; do
+    value=$(sed -n "/${pair%%=*}\$/{n;p;q}" <<<"$strings")
+    [ "$value" = "${pair#*=}" ] || fail "$name's ${pair%%=*} is '$value', not '${pair#*=}'"
+  done
+  table=$(sed -n '/StringFileInfo$/,$p' <<<"$strings" | grep -m1 -aoE '[0-9A-Fa-f]{8}$' | tr a-f A-F) || true
+  [ "${table:0:4}" = "$3" ] || fail "$name's version texts are in the language ${table:0:4}, not $3"
+  id=$(wrestool -l --type=16 "$1" | sed -n 's/.*--language=\([0-9]*\).*/\1/p')
+  [ "$id" = "$((16#$3))" ] || fail "$name's version is a resource of the language $id, not $((16#$3))"
+}
+check_version "$unzipped/ombrelux-cli.exe" "Ombrelux command-line tool" 0409
+if [ -f "$unzipped/ombrelux.exe" ]; then
+  check_version "$unzipped/ombrelux.exe" Ombrelux 0405
+fi
+check_version "$setup" "Ombrelux setup" 0409
+
+# The icon as an .ico of all its pictures; the programs share one.
+icon() { wrestool -x --type=14 "$1"; }
+program_icon=$work/program.ico
+icon "$unzipped/ombrelux-cli.exe" >"$program_icon" || true
+[ -s "$program_icon" ] || fail "ombrelux-cli.exe has no icon"
+icon "$setup" | cmp -s - "$program_icon" || fail "the setup's icon is not the programs'"
+
+# 3. The installer.
 "$wineserver" -k 2>/dev/null || true
 [ -d "$WINEPREFIX" ] || { "$wine" wineboot --init >/dev/null 2>&1; "$wineserver" -w; }
 
@@ -102,7 +141,7 @@ check_value() {
 }
 check_value DisplayName Ombrelux
 check_value DisplayVersion "$version"
-check_value Publisher "The Ombrelux authors"
+check_value Publisher "$vendor"
 check_value InstallLocation "$install_location"
 check_value UninstallString "\"$install_location\\Uninstall.exe\""
 check_value QuietUninstallString "\"$install_location\\Uninstall.exe\" /S"
@@ -111,6 +150,10 @@ cli_status=0
 cli_version=$("$wine" "$installed/ombrelux-cli.exe" --version 2>&1 | tr -d '\r') || cli_status=$?
 [ "$cli_status" -eq 0 ] && [ "$cli_version" = "ombrelux-cli $version" ] ||
   fail "the installed ombrelux-cli.exe --version exits with $cli_status and prints '$cli_version'"
+
+if [ -f "$installed/Uninstall.exe" ] && ! icon "$installed/Uninstall.exe" | cmp -s - "$program_icon"; then
+  fail "the uninstaller's icon is not the programs'"
+fi
 
 # The uninstaller as Windows starts it: the registered quiet command line.
 # It copies itself away and returns at once; wineserver -w waits for it.

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct TProgram {
     const char* Name;
     const char* File;
     std::vector<std::string> Manifest;  // what its manifest holds
+    const char* Description;            // the short name Windows shows for it
+    WORD Language;                      // that of its texts and of its version
 };
 
 void PrintTo(const TProgram& program, std::ostream* out) { *out << program.Name; }
@@ -62,15 +65,33 @@ TEST_P(ResourcesTest, TheVersionIsTheProjectsVersionUnderTheProgramsName) {
     std::vector<char> block(GetFileVersionInfoSizeW(name.c_str(), &handle));
     ASSERT_FALSE(block.empty());
     ASSERT_TRUE(GetFileVersionInfoW(name.c_str(), 0, static_cast<DWORD>(block.size()), block.data()));
-    wchar_t* text = nullptr;
+    // One translation: the program's language in UTF-16 (code page 1200),
+    // the one table of texts named after it.
+    struct TTranslation {
+        WORD Language;
+        WORD CodePage;
+    }* translation = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
-                               reinterpret_cast<void**>(&text), &length));
-    EXPECT_EQ(Narrow(text), OMBRELUX_VERSION);
-    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\StringFileInfo\\040904B0\\OriginalFilename",
-                               reinterpret_cast<void**>(&text), &length));
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                               &length));
+    ASSERT_EQ(length, sizeof *translation);
+    EXPECT_EQ(translation->Language, GetParam().Language);
+    EXPECT_EQ(translation->CodePage, 1200);
+    wchar_t table[9];
+    swprintf(table, 9, L"%04X%04X", translation->Language, translation->CodePage);
+    const auto text = [&](const wchar_t* key) {
+        wchar_t* value = nullptr;
+        UINT size = 0;
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\") + table + L"\\" + key;
+        if (!VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &size))
+            return std::string("(none)");
+        return Narrow(value);
+    };
+    EXPECT_EQ(text(L"ProductVersion"), OMBRELUX_VERSION);
     const std::string file = GetParam().File;
-    EXPECT_EQ(Narrow(text), file.substr(file.rfind('/') + 1));
+    EXPECT_EQ(text(L"OriginalFilename"), file.substr(file.rfind('/') + 1));
+    EXPECT_EQ(text(L"CompanyName"), "The Ombrelux authors");
+    EXPECT_EQ(text(L"FileDescription"), GetParam().Description);
     VS_FIXEDFILEINFO* fixed = nullptr;
     ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
     const std::string dotted = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
@@ -95,18 +116,23 @@ TEST_P(ResourcesTest, TheIconHasTheSmallAndTheLargeSize) {
 }
 
 // Both ask for no elevation and take paths longer than 260 characters. The
-// editor draws with common controls 6 for each monitor's DPI; the tool's
-// narrow command line and ANSI calls are UTF-8.
+// editor draws with common controls 6 for each monitor's DPI and speaks
+// Czech; the tool's narrow command line and ANSI calls are UTF-8, its texts
+// English.
 INSTANTIATE_TEST_SUITE_P(
     Programs, ResourcesTest,
     testing::Values(TProgram{"Editor",
                              OMBRELUX_EDITOR_FILE,
                              {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"", "<dpiAwareness",
                               ">PerMonitorV2, PerMonitor</dpiAwareness>", ">true/pm</dpiAware>",
-                              ">true</longPathAware>", "level=\"asInvoker\""}},
+                              ">true</longPathAware>", "level=\"asInvoker\""},
+                             "Ombrelux",
+                             MAKELANGID(LANG_CZECH, SUBLANG_DEFAULT)},
                     TProgram{"Cli",
                              OMBRELUX_CLI_FILE,
-                             {">true</longPathAware>", ">UTF-8</activeCodePage>", "level=\"asInvoker\""}}),
+                             {">true</longPathAware>", ">UTF-8</activeCodePage>", "level=\"asInvoker\""},
+                             "Ombrelux command-line tool",
+                             MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)}),
     [](const testing::TestParamInfo<TProgram>& info) { return std::string(info.param.Name); });
 
 }  // namespace
