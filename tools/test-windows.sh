@@ -10,8 +10,10 @@
 #    mouse events (tests/win/end-to-end.sh);
 # 3. makes the Windows download (tools/package-windows.sh) and checks it
 #    (tests/install/WindowsPackageTest.sh): the ZIP's files and licences,
-#    and the installer's silent install, the installed ombrelux-cli.exe,
-#    and the silent uninstall that leaves nothing behind;
+#    the programs' and the setup's versions and icons, the installer's
+#    silent install, the installed ombrelux-cli.exe, the setup and the
+#    uninstaller refusing while a program runs or a file is held open, and
+#    the silent uninstall that leaves nothing behind;
 # 4. checks that the ZIP's programs carry their icon, version and manifest,
 #    and runs ombrelux-cli.exe from the ZIP and the Linux build's
 #    ombrelux-cli side by side on copies of the sample file: each command's
@@ -70,7 +72,7 @@ linux_cli=$root/build/test/src/cli/ombrelux-cli
 packages=$(tools/package-windows.sh | tail -n2)
 zip=$(echo "$packages" | head -n1)
 setup=$(echo "$packages" | tail -n1)
-tests/install/WindowsPackageTest.sh "$zip" "$setup"
+tests/install/WindowsPackageTest.sh "$zip" "$setup" "$root/build/windows/tests/win/ombrelux-hold-file.exe"
 
 compare=$root/build/windows/compare
 rm -rf "$compare"

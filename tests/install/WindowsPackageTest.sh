@@ -10,18 +10,31 @@
 # 3. the installer under Wine: /S installs the ZIP's files into
 #    %LOCALAPPDATA%\Programs\Ombrelux, registers the uninstaller under HKCU
 #    and adds the Start-menu entry exactly when the editor is there; the
-#    installed ombrelux-cli.exe runs; the registered quiet uninstaller leaves
-#    no folder, entry or key behind.
+#    installed ombrelux-cli.exe runs;
+# 4. with one of the installed programs running, or an installed file held
+#    open by another program: the silent setup and the silent uninstaller end
+#    with a non-zero exit status; the uninstaller removes nothing while a
+#    program runs, and keeps the held file, itself, its entry and the
+#    Start-menu entry;
+# 5. the uninstaller started with the editor running asks for it to be
+#    closed, and removes everything once it is and Retry is chosen;
+# 6. then, with nothing in use, the registered quiet uninstaller leaves no
+#    folder, entry or key behind.
 #
-#   tests/install/WindowsPackageTest.sh ZIP SETUP
+#   tests/install/WindowsPackageTest.sh ZIP SETUP [HOLD-FILE]
 #
-# Wine runs in WINEPREFIX (build/windows/wineprefix unless set).
+# HOLD-FILE is the Windows build's ombrelux-hold-file.exe
+# (build/windows/tests/win/ unless given). Wine runs in WINEPREFIX
+# (build/windows/wineprefix unless set); the editor runs on DISPLAY, or on
+# a display of the test's own when none is set.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-[ $# -eq 2 ] || { echo "usage: $0 ZIP SETUP" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: $0 ZIP SETUP [HOLD-FILE]" >&2; exit 2; }
 zip=$(realpath "$1")
 setup=$(realpath "$2")
+holder=$(realpath -m "${3:-build/windows/tests/win/ombrelux-hold-file.exe}")
+[ -f "$holder" ] || { echo "FAILED: no $holder: build the Windows tests first" >&2; exit 1; }
 vendor="The Ombrelux authors"
 
 export WINEPREFIX=${WINEPREFIX:-$root/build/windows/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -32,7 +45,67 @@ failed=0
 fail() { echo "FAILED: $*" >&2; failed=1; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# start_busy WHAT: WHAT (a file name) is in use until stop_busy: the
+# installed program of that name runs (the tool reading a tune from a pipe
+# that stays open), or another program holds the installed file open. It is
+# in use once Wine has loaded the program's first DLL, or once the holder
+# says "held". busy is the process that keeps it in use.
+busy=
+start_busy() {
+  local ready=loaddll
+  : >"$work/busy/log"
+  case $1 in
+  ombrelux.exe)
+    WINEDEBUG=+loaddll "$wine" "$installed/ombrelux.exe" </dev/null >/dev/null 2>"$work/busy/log" &
+    busy=$!
+    ;;
+  ombrelux-cli.exe)
+    WINEDEBUG=+loaddll "$wine" "$installed/ombrelux-cli.exe" import "$work/busy/cars.bin" - --dry-run \
+      <"$fifo" >/dev/null 2>"$work/busy/log" &
+    busy=$!
+    exec 4>"$fifo"
+    ;;
+  *)
+    "$wine" "$holder" "$install_location\\$1" <"$fifo" >"$work/busy/log" 2>&1 &
+    busy=$!
+    exec 4>"$fifo"
+    ready=held
+    ;;
+  esac
+  for _ in $(seq 300); do
+    grep -q "$ready" "$work/busy/log" && return 0
+    kill -0 "$busy" 2>/dev/null || break
+    sleep 0.1
+  done
+  return 1
+}
+stop_busy() {
+  [ -n "$busy" ] || return 0
+  if { true >&4; } 2>/dev/null; then
+    exec 4>&-
+  else
+    kill "$busy" 2>/dev/null
+  fi
+  wait "$busy" 2>/dev/null || true
+  busy=
+}
+own_display=
+cleanup() {
+  set +e
+  stop_busy
+  rm -rf "$work"
+  if [ -n "$own_display" ]; then
+    "$wineserver" -k 2>/dev/null
+    kill "$window_manager" "$display_server" 2>/dev/null
+  fi
+}
+trap cleanup EXIT
+. tests/win/WineDisplay.sh
+if [ -z "${DISPLAY:-}" ]; then
+  start_display
+  own_display=1
+  trap cleanup EXIT
+fi
 
 # 1. The ZIP.
 version=${zip##*/ombrelux-}
@@ -155,7 +228,110 @@ if [ -f "$installed/Uninstall.exe" ] && ! icon "$installed/Uninstall.exe" | cmp 
   fail "the uninstaller's icon is not the programs'"
 fi
 
-# The uninstaller as Windows starts it: the registered quiet command line.
+# 4. A file of the installation in use.
+mkdir "$work/busy"
+fifo=$work/busy/stdin
+mkfifo "$fifo"
+cp samples/cars.bin "$work/busy/cars.bin"
+# installed_tree: each installed file with its checksum.
+installed_tree() { (cd "$installed" && find . -type f -exec md5sum {} + | sort -k2); }
+
+in_use=(ombrelux-cli.exe README.txt)
+[ -f "$unzipped/ombrelux.exe" ] && in_use=(ombrelux.exe "${in_use[@]}")
+for what in "${in_use[@]}"; do
+  if ! start_busy "$what"; then
+    fail "$what did not come into use: $(cat "$work/busy/log")"
+    stop_busy
+    continue
+  fi
+  program=
+  [[ $what == *.exe ]] && program=1
+
+  # The setup over the installation: Manual.txt, removed first, comes back
+  # only from a setup that installs, which none may while a program runs.
+  rm -f "$installed/Manual.txt"
+  status=0
+  "$wine" "$setup" /S || status=$?
+  [ "$status" -ne 0 ] || fail "the silent setup exits with 0 while $what is in use"
+  [ -z "$program" ] || [ ! -e "$installed/Manual.txt" ] || fail "the silent setup installs while $what runs"
+
+  # The uninstaller's exit status is that of the copy it starts; the copy run
+  # here with _?= is the one Uninstall.exe starts, waited for.
+  installed_tree >"$work/busy/before"
+  cp "$installed/Uninstall.exe" "$work/busy/Uninstall.exe"
+  status=0
+  "$wine" "$work/busy/Uninstall.exe" /S "_?=$install_location" || status=$?
+  [ "$status" -ne 0 ] || fail "the silent uninstall exits with 0 while $what is in use"
+  if [ -n "$program" ]; then
+    installed_tree >"$work/busy/after"
+    diff "$work/busy/before" "$work/busy/after" >"$work/busy/tree.diff" ||
+      fail "the silent uninstall changes the installation while $what runs: $(cat "$work/busy/tree.diff")"
+  else
+    for file in "$what" Uninstall.exe; do
+      [ -f "$installed/$file" ] || fail "the silent uninstall with $what held removes $file"
+    done
+  fi
+  "$wine" reg query "$key" >/dev/null 2>&1 || fail "the silent uninstall with $what in use removes the key $key"
+  if [ -f "$unzipped/ombrelux.exe" ] && [ ! -f "$shortcut" ]; then
+    fail "the silent uninstall with $what in use removes the Start-menu entry"
+  fi
+  stop_busy
+
+  # Then the setup repairs the installation.
+  status=0
+  "$wine" "$setup" /S || status=$?
+  diff -r -x Uninstall.exe "$unzipped" "$installed" >"$work/installed.diff" || status=$?
+  [ "$status" -eq 0 ] ||
+    fail "the silent setup after $what was in use exits with $status: $(cat "$work/installed.diff")"
+done
+
+# 5. The uninstaller as the player starts it, with the editor running: after
+# its first page it asks for the editor to be closed, and goes on once the
+# editor is closed and Retry chosen. Its page and its question have one
+# title; the question is the second window.
+# question_window PAGE: the uninstaller's window that is not PAGE, once shown.
+question_window() {
+  local id
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name '^Ombrelux Uninstall' 2>/dev/null | grep -vx "$1" | head -n1) || true
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+if [ -f "$unzipped/ombrelux.exe" ]; then
+  if ! start_busy ombrelux.exe; then
+    fail "the editor did not start: $(cat "$work/busy/log")"
+  elif ! installed_tree >"$work/busy/before" || ! "$wine" "$installed/Uninstall.exe" ||
+      ! page=$(wait_active '^Ombrelux Uninstall'); then
+    fail "the uninstaller shows no page"
+  elif ! xdotool key Return || ! question=$(question_window "$page"); then
+    fail "the uninstaller does not ask for the running editor to be closed"
+  else
+    installed_tree >"$work/busy/after"
+    diff "$work/busy/before" "$work/busy/after" >"$work/busy/tree.diff" ||
+      fail "the uninstaller removes files before the editor is closed: $(cat "$work/busy/tree.diff")"
+    stop_busy
+    xdotool windowactivate --sync "$question" key Return || fail "the uninstaller's question takes no Retry"
+    for _ in $(seq 200); do
+      [ -e "$installed" ] || break
+      sleep 0.1
+    done
+    xdotool windowactivate --sync "$page" key Return || fail "the uninstaller's page does not close"
+  fi
+  stop_busy
+  timeout 60 "$wineserver" -w || { fail "the uninstaller's windows stay open"; "$wineserver" -k; }
+  [ ! -e "$installed" ] || fail "the uninstall after Retry leaves $installed: $(find "$installed" | tr '\n' ' ')"
+  ! "$wine" reg query "$key" >/dev/null 2>&1 || fail "the uninstall after Retry leaves the key $key"
+  status=0
+  "$wine" "$setup" /S || status=$?
+  [ "$status" -eq 0 ] || fail "the silent setup after the uninstall exits with $status"
+fi
+
+# 6. The uninstaller as Windows starts it: the registered quiet command line.
 # It copies itself away and returns at once; wineserver -w waits for it.
 quiet=$(reg_value QuietUninstallString)
 uninstaller=$(unix_path "$(echo "$quiet" | sed -n 's/^"\(.*\)" \/S$/\1/p')")
