@@ -288,7 +288,8 @@ done
 # 5. The uninstaller as the player starts it, with the editor running: after
 # its first page it asks for the editor to be closed, and goes on once the
 # editor is closed and Retry chosen. Its page and its question have one
-# title; the question is the second window.
+# title; the question is the second window. The editor's window is awaited
+# first, so that it cannot take the keys meant for the uninstaller.
 # question_window PAGE: the uninstaller's window that is not PAGE, once shown.
 question_window() {
   local id
@@ -303,12 +304,12 @@ question_window() {
   return 1
 }
 if [ -f "$unzipped/ombrelux.exe" ]; then
-  if ! start_busy ombrelux.exe; then
+  if ! start_busy ombrelux.exe || ! wait_window '^Ombrelux CZ$' >/dev/null; then
     fail "the editor did not start: $(cat "$work/busy/log")"
   elif ! installed_tree >"$work/busy/before" || ! "$wine" "$installed/Uninstall.exe" ||
       ! page=$(wait_active '^Ombrelux Uninstall'); then
     fail "the uninstaller shows no page"
-  elif ! xdotool key Return || ! question=$(question_window "$page"); then
+  elif ! xdotool windowactivate --sync "$page" key Return || ! question=$(question_window "$page"); then
     fail "the uninstaller does not ask for the running editor to be closed"
   else
     installed_tree >"$work/busy/after"
