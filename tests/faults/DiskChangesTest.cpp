@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "ThreeCars.h"
 #include "edit/Editor.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -21,12 +22,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 class DiskChangesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Builder.AddCar("fordtco");
-        Builder.AddCar("taxi");
-        Builder.AddCar("Flamer");
-    }
-
     // Loads the three cars, then lets `change` act on the file; the backup
     // question will be answered Yes, over an earlier backup.
     void LoadThenChange(const std::function<void()>& change, TFileSystem& files = SystemFileSystem()) {
@@ -50,7 +45,7 @@ protected:
     std::string Path = Dir.File("cars.bin");
     std::string BackupPath = Dir.File("cars.bak");
     const Bytes OldBackup{'o', 'l', 'd'};
-    TVehicleFileBuilder Builder;
+    TVehicleFileBuilder Builder = ThreeCars();
     TScriptedDialogs Dialogs;
     std::unique_ptr<TEditor> Editor;
 };

@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "ThreeCars.h"
 #include "FaultSweep.h"
 #include "edit/Editor.h"
 #include "support/FaultyFileSystem.h"
@@ -51,9 +52,6 @@ constexpr int Car = 1;  // the car that is saved, and the copy's destination
 class FaultInjectionTest : public ::testing::TestWithParam<std::tuple<TCommand, bool>> {
 protected:
     void SetUp() override {
-        Builder.AddCar("fordtco");
-        Builder.AddCar("taxi");
-        Builder.AddCar("Flamer");
         Original = Builder.Bytes();
         const std::size_t car = static_cast<std::size_t>(Builder.Offset(Car));
         switch (Command()) {
@@ -218,7 +216,7 @@ protected:
     TTempDir Dir;
     std::string Path = Dir.File("cars.bin");
     std::string BackupPath = Dir.File("cars.bak");
-    TVehicleFileBuilder Builder;
+    TVehicleFileBuilder Builder = ThreeCars();
     Bytes Original;
     const Bytes OldBackup{'o', 'l', 'd', ' ', 'b', 'a', 'c', 'k', 'u', 'p'};
     std::vector<TWrite> Writes;

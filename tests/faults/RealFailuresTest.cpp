@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ThreeCars.h"
 #include "ChildProcess.h"
 #include "edit/Editor.h"
 #include "support/ScriptedDialogs.h"
@@ -43,9 +44,6 @@ Bytes WithFloat(Bytes bytes, std::size_t offset, float value) {
 class RealFailuresTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Builder.AddCar("fordtco");
-        Builder.AddCar("taxi");
-        Builder.AddCar("Flamer");
         Original = Builder.Bytes();
     }
 
@@ -56,7 +54,7 @@ protected:
     Bytes Saved() const { return WithFloat(Original, 8 + 44, 1300.0f); }
 
     TTempDir Dir;
-    TVehicleFileBuilder Builder;
+    TVehicleFileBuilder Builder = ThreeCars();
     Bytes Original;
     const Bytes OldBackup{'o', 'l', 'd'};
 };

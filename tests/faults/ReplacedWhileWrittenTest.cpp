@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ThreeCars.h"
 #include "cli/Cli.h"
 #include "data/Messages.h"
 #include "edit/Editor.h"
@@ -60,9 +61,6 @@ struct TOutcome {
 class ReplacedWhileWrittenTest : public ::testing::TestWithParam<std::tuple<TWrite, TChange>> {
 protected:
     void SetUp() override {
-        Builder.AddCar("fordtco");
-        Builder.AddCar("taxi");
-        Builder.AddCar("Flamer");
         Original = Builder.Bytes();
         // The game saved meanwhile: the same cars, one value no command writes.
         TVehicleFileBuilder other = Builder;
@@ -159,7 +157,7 @@ protected:
     const std::string BackupPath = Dir.File("cars.bak");
     const std::string TunePath = Dir.File("tune.json");
     const Bytes OldBackup{'o', 'l', 'd', ' ', 'b', 'a', 'c', 'k', 'u', 'p'};
-    TVehicleFileBuilder Builder;
+    TVehicleFileBuilder Builder = ThreeCars();
     Bytes Original;
     Bytes Other;
     Bytes Lengthened;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FaultSweep.h"
+#include "ThreeCars.h"
 #include "cli/Cli.h"
 #include "data/Messages.h"
 #include "support/FaultyFileSystem.h"
@@ -50,9 +51,6 @@ struct TWrite {
 class TuneFaultTest : public ::testing::TestWithParam<std::tuple<TTuneCommand, bool>> {
 protected:
     void SetUp() override {
-        Builder.AddCar("fordtco");
-        Builder.AddCar("taxi");
-        Builder.AddCar("Flamer");
         Original = Builder.Bytes();
         TVehicleFileBuilder changed = Builder;
         changed.SetFloat(1, 44, 1300.0f).SetByte(1, 428, 0).SetFloat(2, 88, 5.0f);
@@ -164,7 +162,7 @@ protected:
     const std::string OutputPath = Dir.File("out.json");
     const Bytes OldBackup{'o', 'l', 'd', ' ', 'b', 'a', 'c', 'k', 'u', 'p'};
     const Bytes OldOutput{'o', 'l', 'd', ' ', 't', 'u', 'n', 'e'};
-    TVehicleFileBuilder Builder;
+    TVehicleFileBuilder Builder = ThreeCars();
     Bytes Original;
     Bytes Other;
     std::string Tune;
