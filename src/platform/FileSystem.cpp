@@ -250,8 +250,16 @@ public:
         return FileSystemNative::ResolveLinks(*this, path);
     }
 
+    // A name that leads to no file (on Windows also a device or a pipe) is
+    // no other file's name.
     std::optional<bool> SameFile(const std::string& a, const std::string& b) override {
-        return FileSystemNative::SameFile(*this, a, b);
+        const std::optional<TFileIdentity> first = FileIdentity(*this, a);
+        if (!first)
+            return std::nullopt;
+        const std::optional<TFileIdentity> second = FileIdentity(*this, b);
+        if (!second)
+            return std::nullopt;
+        return first->IsSameFile(*second);
     }
 
     std::optional<TFileIdentity> Identity(const std::string& path) override { return FileIdentity(*this, path); }

@@ -71,7 +71,6 @@ bool RenameFile(TFileSystem& files, const std::string& from, const std::string& 
 bool RemoveFile(TFileSystem& files, const std::string& path);
 std::optional<TFileStatus> FileStatus(TFileSystem& files, const std::string& path);
 std::optional<std::string> ResolveLinks(TFileSystem& files, const std::string& path);
-std::optional<bool> SameFile(TFileSystem& files, const std::string& a, const std::string& b);
 std::optional<TFileIdentity> FileIdentity(TFileSystem& files, const std::string& path);
 
 }  // namespace ombrelux::FileSystemNative

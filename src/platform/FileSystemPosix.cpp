@@ -316,15 +316,6 @@ std::optional<std::string> ResolveLinks(TFileSystem& files, const std::string& p
     return std::nullopt;
 }
 
-std::optional<bool> SameFile(TFileSystem& files, const std::string& a, const std::string& b) {
-    std::error_code error;
-    const bool same = std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), error);
-    // Two names that both lead to no file are an error to the library.
-    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return false;
-    if (!Succeeded(files, error)) return std::nullopt;
-    return same;
-}
-
 std::optional<TFileIdentity> FileIdentity(TFileSystem& files, const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0)

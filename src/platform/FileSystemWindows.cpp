@@ -248,7 +248,7 @@ TTryLock TryLockWriters(TNativeFile file) {
     if (LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place))
         return TTryLock::Locked;
     const DWORD error = GetLastError();
-    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return TTryLock::Busy;
+    if (error == ERROR_LOCK_VIOLATION) return TTryLock::Busy;
     // A network share that keeps no locks: the write goes on as it did
     // before there was a lock.
     if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return TTryLock::Locked;
@@ -379,15 +379,6 @@ std::optional<TFileIdentity> FileIdentity(TFileSystem& files, const std::string&
     CloseHandle(file);
     if (!identity) Failed(files, error);
     return identity;
-}
-
-// A name that leads to no file, to a device or to a pipe is no other file's name.
-std::optional<bool> SameFile(TFileSystem& files, const std::string& a, const std::string& b) {
-    const std::optional<TFileIdentity> first = FileIdentity(files, a);
-    if (!first) return std::nullopt;
-    const std::optional<TFileIdentity> second = FileIdentity(files, b);
-    if (!second) return std::nullopt;
-    return first->IsSameFile(*second);
 }
 
 }  // namespace FileSystemNative

@@ -241,6 +241,39 @@ std::vector<TContractCase> MakeCases() {
                      })}});
     }});
 
+    // A drop opens its first file as the open dialog's choice; a drop that
+    // comes while the backup question is open is not taken.
+    cases.push_back({"ADroppedFileOpensButNotUnderADialog", [](const TContractFiles& files) {
+        return Join({OpenCars(files.Cars, 4),
+                     {Do("type 1300", [](TFaceDriver& driver) { driver.TypeOver(Weight, U"1300"); }),
+                      Do("Ulož", [](TFaceDriver& driver) { driver.Click({TControlKind::SaveButton}); }),
+                      When(TFaceWindow::Question),
+                      Do("drop a file under the question",
+                         [files](TFaceDriver& driver) { driver.DropFiles({files.ShortRecord}); }),
+                      Expect("the drop was not taken", [files](TFaceDriver& driver, TFindings& found) {
+                          found.Equal(driver.Top(), TFaceWindow::Question, "the question stays on top");
+                          found.Equal(driver.Presenter().Editor().FileName, files.Cars, "the file being saved");
+                      })},
+                     Answer(TFaceKey::Escape, TFaceWindow::Message),
+                     {ExpectBox(TFaceWindow::Message, RecordSavedMessage, TFaceWindow::Main)},
+                     Answer(TFaceKey::Enter, TFaceWindow::Main),
+                     {Do("drop two files", [files](TFaceDriver& driver) {
+                          driver.DropFiles({files.ShortRecord, files.Cars});
+                      }),
+                      Until("the first file's cars are listed",
+                            [](TFaceDriver& driver) {
+                                return driver.Top() == TFaceWindow::Main && driver.CarList().size() == 3 &&
+                                       driver.SelectedCar() == 0;
+                            }),
+                      Expect("opened as the open dialog opens", [files](TFaceDriver& driver, TFindings& found) {
+                          found.Equal(driver.Presenter().Editor().FileName, files.ShortRecord, "the first file");
+                          found.Equal(driver.Presenter().OfferedFileName(), files.ShortRecord, "offered next");
+                          found.Check(driver.Focused() == TMainControl{TControlKind::CarList},
+                                      "the car list has the focus");
+                          ExpectShown(driver, found, 0);
+                      })}});
+    }});
+
     // Escape and the close box answer No: nothing is backed up.
     cases.push_back({"EscapeAndTheCloseBoxAnswerNo", [](const TContractFiles& files) {
         std::vector<TStep> steps = OpenCars(files.Cars, 4);

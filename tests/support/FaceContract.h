@@ -63,6 +63,8 @@ public:
     virtual void CopyDialogButton(bool copy) = 0;
     // Moves a window as the user does, its frame's corner to `left`, `top`.
     virtual void MoveWindow(TFaceWindow window, int left, int top) = 0;
+    // Files dragged from the file manager and dropped onto the main window.
+    virtual void DropFiles(const std::vector<std::string>& paths) = 0;
 
     // What can be observed.
     // The window that takes input: the topmost modal one, else the main window.

@@ -8,15 +8,19 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -83,6 +87,17 @@ public:
         QTest::keyClick(Edit(field), static_cast<Qt::Key>(letter), Qt::ControlModifier);
     }
     void SetClipboard(const std::string& text) override { QApplication::clipboard()->setText(QString::fromStdString(text)); }
+    void DropFiles(const std::vector<std::string>& paths) override {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& path : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+        data.setUrls(urls);
+        const QPoint centre = Main->rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Main, &enter);
+        QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Main, &drop);
+    }
     void Click(const TMainControl& control) override { QTest::mouseClick(Control(control), Qt::LeftButton); }
     void Key(TFaceKey key) override {
         const Qt::Key code = key == TFaceKey::Enter ? Qt::Key_Return : key == TFaceKey::Escape ? Qt::Key_Escape : Qt::Key_F10;

@@ -16,6 +16,7 @@
 #include "AboutForm.h"
 #include "CopyForm.h"
 #include "MainForm.h"
+#include "ScriptedMainForm.h"
 #include "data/FieldCatalogue.h"
 #include "support/FaceContract.h"
 #include "support/TempDir.h"
@@ -149,6 +150,11 @@ public:
         GlobalUnlock(memory);
         SetClipboardData(CF_UNICODETEXT, memory);
         CloseClipboard();
+    }
+    void DropFiles(const std::vector<std::string>& paths) override {
+        std::vector<std::wstring> names;
+        for (const std::string& path : paths) names.push_back(Wide(path));
+        SendMessageW(Main.Handle, WM_DROPFILES, reinterpret_cast<WPARAM>(ExplorerDrop(names)), 0);
     }
     void Click(const TMainControl& control) override { SendMessageW(Control(control), BM_CLICK, 0, 0); }
     void Key(TFaceKey key) override {

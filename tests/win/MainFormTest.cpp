@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shellapi.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -134,27 +132,11 @@ TEST_F(MainFormTest, OpensTheFileInACzechFolderChosenInTheOpenDialog) {
     EXPECT_EQ(GetFocus(), Window->CarNameBox);
 }
 
-// A drop from Explorer, as the shell hands it over: a DROPFILES block of
-// wide names, each ended by a NUL, the list by another.
-HGLOBAL DropOf(const std::vector<std::wstring>& names) {
-    std::wstring list;
-    for (const std::wstring& name : names) list += name + L'\0';
-    list += L'\0';
-    const std::size_t size = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
-    const HGLOBAL block = GlobalAlloc(GHND, size);
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = TRUE;
-    std::copy(list.begin(), list.end(), reinterpret_cast<wchar_t*>(drop + 1));
-    GlobalUnlock(block);
-    return block;
-}
-
 TEST_F(MainFormTest, AFileDroppedOnTheWindowIsOpenedAsTheOpenDialogsChoice) {
     EXPECT_NE(GetWindowLongPtrW(Window->Handle, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0) << "Explorer may drop files";
     const std::string spaced = Folder + "\\my cars.bin";
     WriteFileBytes(spaced, Original);
-    SendMessageW(Window->Handle, WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({Wide(spaced), Wide(Path)})), 0);
+    SendMessageW(Window->Handle, WM_DROPFILES, reinterpret_cast<WPARAM>(ExplorerDrop({Wide(spaced), Wide(Path)})), 0);
     EXPECT_EQ(Form->Editor().FileName, spaced);
     EXPECT_EQ(Form->OfferedFileName(), spaced);
     EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCOUNT, 0, 0), 3);

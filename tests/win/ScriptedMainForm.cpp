@@ -1,5 +1,8 @@
 #include "ScriptedMainForm.h"
 
+#include <shlobj.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace ombrelux::test {
@@ -22,6 +25,19 @@ bool TScriptedMainForm::AskYesNo(TFormWindow, const std::string& question) {
     const bool answer = YesNoAnswers.front();
     YesNoAnswers.pop_front();
     return answer;
+}
+
+HGLOBAL ExplorerDrop(const std::vector<std::wstring>& names) {
+    std::wstring list;
+    for (const std::wstring& name : names) list += name + L'\0';
+    list += L'\0';
+    const HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::copy(list.begin(), list.end(), reinterpret_cast<wchar_t*>(drop + 1));
+    GlobalUnlock(block);
+    return block;
 }
 
 }  // namespace ombrelux::test

@@ -36,4 +36,9 @@ protected:
     std::optional<std::wstring> ExecuteOpenDialog(const std::wstring&) override { return FileAnswer; }
 };
 
+// A drop from Explorer as the shell hands it to a window with WM_DROPFILES:
+// a DROPFILES block of wide names, each ended by a NUL, the list by another.
+// The window that takes it frees it.
+HGLOBAL ExplorerDrop(const std::vector<std::wstring>& names);
+
 }  // namespace ombrelux::test

@@ -26,6 +26,32 @@ fail() {
   exit 1
 }
 
+# save_weight TEXT KEY: types TEXT over EditWeight (left 180, top 16 in the
+# group box at 0, 25), presses Ulož (200, 2; 75 x 22), answers the backup
+# question with KEY and closes the message that follows.
+save_weight() {
+  click_client 200 51
+  sleep 0.5
+  xdotool key Home shift+End
+  xdotool type --delay 50 "$1"
+  click_client 237 13
+  wait_active '^Confirm$' >/dev/null
+  xdotool key "$2"
+  wait_gone '^Confirm$'
+  wait_active '^Ombrelux$' >/dev/null
+  xdotool key Return
+  wait_gone '^Ombrelux$'
+  wait_active '^Ombrelux CZ$' >/dev/null
+}
+
+# exit_editor: Soubor > Ukončit, then the exit code must be 0.
+exit_editor() {
+  menu_command 20 2
+  local status=0
+  wait "$program" || status=$?
+  [ "$status" -eq 0 ] || fail "ombrelux.exe ended with exit code $status"
+}
+
 folder="$WINEPREFIX/drive_c/Hry/Řidič aut"
 rm -rf "$WINEPREFIX/drive_c/Hry"
 mkdir -p "$folder"
@@ -63,27 +89,8 @@ wait_gone '^Open Zelvane Vehicle File$'
 # waits for the one before to take effect.
 sleep 1
 
-# EditWeight (left 180, top 16 in the group box at 0, 25), all its text
-# typed over.
-click_client 200 51
-sleep 0.5
-xdotool key Home shift+End
-xdotool type --delay 50 '13x00'
-# Ulož (200, 2; 75 x 22).
-click_client 237 13
-wait_active '^Confirm$' >/dev/null
-xdotool key Return
-wait_gone '^Confirm$'
-wait_active '^Ombrelux$' >/dev/null
-xdotool key Return
-wait_gone '^Ombrelux$'
-wait_active '^Ombrelux CZ$' >/dev/null
-
-# Soubor > Ukončit.
-menu_command 20 2
-status=0
-wait "$program" || status=$?
-[ "$status" -eq 0 ] || fail "ombrelux.exe ended with exit code $status"
+save_weight '13x00' Return
+exit_editor
 
 # The weight of the first car (file offset 8 + 44) is 1300 as a float32
 # (00 80 A2 44); every other byte is the sample's, and the backup is the
@@ -104,22 +111,8 @@ program=$!
 main=$(wait_active '^Ombrelux CZ$')
 client_origin "$main"
 sleep 1
-click_client 200 51
-sleep 0.5
-xdotool key Home shift+End
-xdotool type --delay 50 '1300'
-click_client 237 13
-wait_active '^Confirm$' >/dev/null
-xdotool key Escape
-wait_gone '^Confirm$'
-wait_active '^Ombrelux$' >/dev/null
-xdotool key Return
-wait_gone '^Ombrelux$'
-wait_active '^Ombrelux CZ$' >/dev/null
-menu_command 20 2
-status=0
-wait "$program" || status=$?
-[ "$status" -eq 0 ] || fail "ombrelux.exe started with a file ended with exit code $status"
+save_weight 1300 Escape
+exit_editor
 cmp "$expected" "$folder/my cars.bin" || fail "the file named at the start is not the sample with the weight 1300"
 rm -rf "$expected" "$WINEPREFIX/drive_c/Hry"
 echo "ombrelux.exe under Wine: started with C:\\Hry\\Řidič aut\\my cars.bin, saved 1300 into it"
