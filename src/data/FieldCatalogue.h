@@ -16,7 +16,6 @@ enum class TFieldClass { Integer, Decimal };
 struct TValueField {
     std::string_view Name;
     std::int32_t RecordOffset;
-    int OffsetIndex;  // index into FieldOffsets
     TFieldClass Class;
 };
 
@@ -24,14 +23,12 @@ struct TValueField {
 struct TFlagField {
     std::string_view Name;
     std::int32_t RecordOffset;
-    int OffsetIndex;
 };
 
 // What every field has, value or drive flag.
 struct TFieldEntry {
     std::string_view Name;
     std::int32_t RecordOffset;
-    int OffsetIndex;
 };
 
 inline constexpr int ValueFieldCount = 24;
@@ -48,10 +45,10 @@ extern const std::array<TFlagField, FlagFieldCount> FlagFields;
 inline constexpr int RWDField = ValueFieldCount + RWDFlag;
 inline constexpr int FWDField = ValueFieldCount + FWDFlag;
 
-// The record offset of every field by its FieldOffsets index: the 24 values
-// in ascending offset, then RWDonoff (547) and FWDonoff (428).
-using TFieldOffsets = std::array<std::int32_t, FieldCount>;
-TFieldOffsets BuildFieldOffsets();
+// The record offset of every field by catalogue position, taken from the
+// rows above: the table through which a save finds a field in the file, and
+// the one through which showing and comparing find it in a record.
+extern const std::array<std::int32_t, FieldCount> FieldOffsets;
 
 // Catalogue position by name: 0..23 the values in field order, 24 RWDonoff,
 // 25 FWDonoff.
@@ -59,7 +56,6 @@ std::optional<int> FindField(std::string_view name);
 // The field at a catalogue position.
 TFieldEntry FieldEntry(int field);
 inline std::string_view FieldName(int field) { return FieldEntry(field).Name; }
-inline std::int32_t FieldRecordOffset(int field) { return FieldEntry(field).RecordOffset; }
-inline int FieldOffsetIndex(int field) { return FieldEntry(field).OffsetIndex; }
+inline std::int32_t FieldRecordOffset(int field) { return FieldOffsets.at(static_cast<std::size_t>(field)); }
 
 }  // namespace ombrelux

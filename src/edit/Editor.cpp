@@ -34,7 +34,7 @@ const std::uint8_t* TVehicleWrite::EarlierAt(std::int64_t position, std::size_t 
 }
 
 TEditor::TEditor(TUserDialogs& dialogs, TFileSystem& files)
-    : FieldOffsets(BuildFieldOffsets()), Dialogs(dialogs), Files(files) {}
+    : Dialogs(dialogs), Files(files) {}
 
 bool TEditor::OpenFile(const std::string& path) {
     FileName = path;
@@ -143,29 +143,22 @@ std::optional<TVehicleWrite> TEditor::BeginWrite(const std::vector<int>& indices
     }
     // A file shortened, replaced or rearranged since it was loaded would take
     // the bytes at offsets of the old layout: it is refused, not corrupted.
-    const std::int64_t size = write.File->Size();
-    if (size < 0) {
+    write.Spans.reserve(records.size());
+    for (int index : records) {
+        const std::int64_t start = Loaded.RecordOffsets[static_cast<std::size_t>(index)];
+        if (start + span > Loaded.FileSize) {
+            Dialogs.ShowMessage(TMessageKind::Error, ChangedOnDiskMessage(FileName));
+            return std::nullopt;
+        }
+        write.Spans.push_back({start, index, std::vector<std::uint8_t>(static_cast<std::size_t>(span))});
+    }
+    std::int64_t size = 0;
+    const std::optional<bool> asLoaded = StillAsLoaded(write, true, size);
+    if (!asLoaded) {
         Dialogs.ShowFileError(WriteFailedMessage(FileName), Files.LastError());
         return std::nullopt;
     }
-    bool asLoaded = size == Loaded.FileSize;
-    write.Spans.reserve(records.size());
-    for (std::size_t i = 0; i < records.size() && asLoaded; ++i) {
-        const auto index = static_cast<std::size_t>(records[i]);
-        TVehicleWrite::TSpan read{Loaded.RecordOffsets[index], std::vector<std::uint8_t>(static_cast<std::size_t>(span))};
-        if (read.Start + span > Loaded.FileSize) {
-            asLoaded = false;
-            break;
-        }
-        if (!write.File->ReadAt(read.Start, read.Bytes.data(), read.Bytes.size())) {
-            Dialogs.ShowFileError(WriteFailedMessage(FileName), Files.LastError());
-            return std::nullopt;
-        }
-        const auto& loaded = Loaded.Records[index].Bytes;
-        asLoaded = std::equal(read.Bytes.begin(), read.Bytes.begin() + RecordHeadSize, loaded.begin());
-        write.Spans.push_back(std::move(read));
-    }
-    if (!asLoaded) {
+    if (!*asLoaded) {
         Dialogs.ShowMessage(TMessageKind::Error, ChangedOnDiskMessage(FileName));
         return std::nullopt;
     }
@@ -177,25 +170,22 @@ bool TEditor::WriteField(TVehicleWrite& write, int index, int field, std::uint32
     if (!IsValidIndex(index)) return false;
     TCarRecord& record = Loaded.Records[static_cast<std::size_t>(index)];
     const std::int32_t recordOffset = Loaded.RecordOffsets[static_cast<std::size_t>(index)];
-    const TFieldEntry entry = FieldEntry(field);
-    const std::int32_t fieldOffset = FieldOffsets[static_cast<std::size_t>(entry.OffsetIndex)];
+    const std::int32_t fieldOffset = FieldOffsets.at(static_cast<std::size_t>(field));
     if (field < ValueFieldCount) {
         const auto number = std::bit_cast<float>(value);
         if (!WriteFloat(write, recordOffset, fieldOffset, number)) return false;
-        record.SetFloat(entry.RecordOffset, number);
+        record.SetFloat(fieldOffset, number);
     } else {
         const auto byte = static_cast<std::uint8_t>(value);
         if (!WriteByte(write, recordOffset, fieldOffset, byte)) return false;
-        record.SetByte(entry.RecordOffset, byte);
+        record.SetByte(fieldOffset, byte);
     }
     return true;
 }
 
 std::size_t TEditor::WriteFields(TVehicleWrite& write, int index, std::vector<TFieldValue>& values) {
     if (!IsValidIndex(index)) return 0;
-    const auto offsetOf = [this](int field) {
-        return FieldOffsets[static_cast<std::size_t>(FieldEntry(field).OffsetIndex)];
-    };
+    const auto offsetOf = [](int field) { return FieldRecordOffset(field); };
     const auto widthOf = [](int field) { return field < ValueFieldCount ? std::int32_t{4} : std::int32_t{1}; };
     std::sort(values.begin(), values.end(),
               [&](const TFieldValue& a, const TFieldValue& b) { return offsetOf(a.Field) < offsetOf(b.Field); });
@@ -255,23 +245,30 @@ bool TEditor::WriteBytes(TVehicleWrite& write, std::int64_t position, const void
     return false;
 }
 
+std::optional<bool> TEditor::StillAsLoaded(TVehicleWrite& write, bool whole, std::int64_t& size) {
+    size = write.File->Size();
+    if (size < 0) return std::nullopt;
+    if (size != Loaded.FileSize) return false;
+    std::array<std::uint8_t, RecordHeadSize> head{};
+    for (TVehicleWrite::TSpan& span : write.Spans) {
+        std::uint8_t* bytes = whole ? span.Bytes.data() : head.data();
+        if (!write.File->ReadAt(span.Start, bytes, whole ? span.Bytes.size() : head.size())) return std::nullopt;
+        const auto& loaded = Loaded.Records[static_cast<std::size_t>(span.Index)].Bytes;
+        if (!std::equal(bytes, bytes + RecordHeadSize, loaded.begin())) return false;
+    }
+    return true;
+}
+
 bool TEditor::EndWrite(TVehicleWrite& write) {
     if (!write.File) return false;
     // Another program that shortened the file meanwhile may have had a value
     // written past its new end: the file is then longer than it was cut to,
     // or, where the write reached the end, back to its size with the bytes
     // before the write zero, the length field and name of its record among them.
-    std::int64_t size = write.File->Size();
-    std::optional<std::string> failure = size < 0 ? std::optional(Files.LastError()) : std::nullopt;
-    bool asLoaded = size == Loaded.FileSize;
-    std::array<std::uint8_t, RecordHeadSize> head{};
-    for (std::size_t i = 0; i < write.Spans.size() && asLoaded && !failure; ++i) {
-        const TVehicleWrite::TSpan& span = write.Spans[i];
-        if (!write.File->ReadAt(span.Start, head.data(), head.size()))
-            failure = Files.LastError();
-        else
-            asLoaded = std::equal(head.begin(), head.end(), span.Bytes.begin());
-    }
+    std::int64_t size = 0;
+    const std::optional<bool> heads = StillAsLoaded(write, false, size);
+    std::optional<std::string> failure = heads ? std::nullopt : std::optional(Files.LastError());
+    bool asLoaded = heads.value_or(false);
     // Another program that replaced the file (a new one renamed over it) or
     // deleted it took the name away from the file written: no file that the
     // name leads to holds the change. The name is looked at last, for the

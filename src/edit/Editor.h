@@ -42,6 +42,7 @@ private:
     // Bytes of the file as they were when it was opened, from Start on.
     struct TSpan {
         std::int64_t Start = 0;
+        int Index = 0;  // the record that starts at Start
         std::vector<std::uint8_t> Bytes;
     };
     // The bytes at `position` as the file held them when it was opened;
@@ -61,7 +62,6 @@ public:
 
     std::string FileName;
     std::string BackupName;
-    const TFieldOffsets FieldOffsets;
     char DecimalSeparator = '.';
     // How long a write waits for another run of the program that is
     // writing the same file before it gives up.
@@ -144,6 +144,12 @@ private:
     bool WriteFloat(TVehicleWrite& write, std::int32_t recordOffset, std::int32_t fieldOffset, float value);
     bool WriteByte(TVehicleWrite& write, std::int32_t recordOffset, std::int32_t fieldOffset, std::uint8_t value);
     bool WriteBytes(TVehicleWrite& write, std::int64_t position, const void* data, std::size_t size);
+    // Whether the file `write` has open is still as loaded: its size (into
+    // `size`), then, read at the start of each span, the length field and
+    // name of its record. A read fills the whole span when `whole`, else
+    // looks at the head only. Nothing when the size or a read failed (the
+    // reason in Files.LastError()).
+    std::optional<bool> StillAsLoaded(TVehicleWrite& write, bool whole, std::int64_t& size);
     // Copies the file that `write` has open, from its start, to BackupName.
     // The earlier backup is kept unless the copy holds the whole file as
     // checked. A ".bak" file opened directly is its own backup name and is

@@ -39,6 +39,23 @@ constexpr std::string_view kTemporaryPrefix = ".ombrelux-";
 constexpr const char* kWriteProtected = "The file is write-protected";
 constexpr const char* kLinkNotFollowed = "The link leads to no file that can be replaced";
 
+// Moves `count` bytes at `data` by `step`, one system call at a time: the
+// step is given where the bytes left start, at most kMaxTransfer of them and
+// how many went before, and gives how many it moved, 0 at the end of the
+// file or below 0 on failure. Gives the bytes moved, and the result of the
+// step that moved none.
+template <typename TByte, typename TStep>
+std::pair<std::size_t, std::int64_t> Transfer(TByte* data, std::size_t count, TStep step) {
+    std::size_t moved = 0;
+    while (moved < count) {
+        const std::int64_t done = step(data + moved, std::min(count - moved, kMaxTransfer), moved);
+        if (done <= 0)
+            return {moved, done};
+        moved += static_cast<std::size_t>(done);
+    }
+    return {moved, 1};
+}
+
 class TSystemFile final : public TFile {
 public:
     TSystemFile(TFileSystem& owner, TNativeFile fd, bool syncOnClose) : Owner(owner), Fd(fd), SyncOnClose(syncOnClose) {}
@@ -73,18 +90,13 @@ public:
     bool Read(void* buffer, std::size_t count) override {
         if (Fd == NoFile)
             return Failed(SystemReason(EBADF));
-        auto* next = static_cast<unsigned char*>(buffer);
-        while (count > 0) {
-            const std::int64_t done = ReadUpTo(next, count);
-            if (done <= 0) {
-                if (done == 0)
-                    Owner.SetLastError("Unexpected end of file");
-                return false;
-            }
-            next += done;
-            count -= static_cast<std::size_t>(done);
-        }
-        return true;
+        const auto [moved, last] = Transfer(static_cast<unsigned char*>(buffer), count,
+                                            [&](unsigned char* at, std::size_t size, std::size_t) { return ReadUpTo(at, size); });
+        if (moved == count)
+            return true;
+        if (last == 0)
+            Owner.SetLastError("Unexpected end of file");
+        return false;
     }
 
     std::int64_t ReadUpTo(void* buffer, std::size_t count) override {
@@ -101,18 +113,14 @@ public:
     bool Write(const void* data, std::size_t count) override {
         if (Fd == NoFile)
             return Failed(SystemReason(EBADF));
-        const auto* next = static_cast<const unsigned char*>(data);
-        while (count > 0) {
-            const std::int64_t done = WriteSome(Fd, next, std::min(count, kMaxTransfer));
-            if (done <= 0) {
-                WriteFailed = true;
-                Partial = static_cast<std::size_t>(next - static_cast<const unsigned char*>(data));
-                return Failed(done == 0 ? SystemReason(ENOSPC) : LastReason());
-            }
-            next += done;
-            count -= static_cast<std::size_t>(done);
-        }
-        return true;
+        const auto [moved, last] =
+            Transfer(static_cast<const unsigned char*>(data), count,
+                     [&](const unsigned char* at, std::size_t size, std::size_t) { return WriteSome(Fd, at, size); });
+        if (moved == count)
+            return true;
+        WriteFailed = true;
+        Partial = moved;
+        return Failed(last == 0 ? SystemReason(ENOSPC) : LastReason());
     }
 
     bool ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
@@ -120,16 +128,11 @@ public:
             return Failed(SystemReason(EBADF));
         if (offset < 0)
             return Failed(SystemReason(EINVAL));
-        auto* next = static_cast<unsigned char*>(buffer);
-        while (count > 0) {
-            const std::int64_t done = ReadSomeAt(Fd, offset, next, std::min(count, kMaxTransfer));
-            if (done <= 0)
-                return Failed(done == 0 ? "Unexpected end of file" : LastReason());
-            next += done;
-            offset += done;
-            count -= static_cast<std::size_t>(done);
-        }
-        return true;
+        const auto [moved, last] = Transfer(static_cast<unsigned char*>(buffer), count,
+                                            [&](unsigned char* at, std::size_t size, std::size_t before) {
+                                                return ReadSomeAt(Fd, offset + static_cast<std::int64_t>(before), at, size);
+                                            });
+        return moved == count || Failed(last == 0 ? "Unexpected end of file" : LastReason());
     }
 
     bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override {
@@ -137,20 +140,16 @@ public:
             return Failed(SystemReason(EBADF));
         if (offset < 0)
             return Failed(SystemReason(EINVAL));
-        const auto* next = static_cast<const unsigned char*>(data);
-        while (count > 0) {
-            const std::int64_t done = WriteSomeAt(Fd, offset, next, std::min(count, kMaxTransfer));
-            // Each positional write answers for itself: the close of the
-            // handle does not report it again.
-            if (done <= 0) {
-                Partial = static_cast<std::size_t>(next - static_cast<const unsigned char*>(data));
-                return Failed(done == 0 ? SystemReason(ENOSPC) : LastReason());
-            }
-            next += done;
-            offset += done;
-            count -= static_cast<std::size_t>(done);
-        }
-        return true;
+        const auto [moved, last] = Transfer(static_cast<const unsigned char*>(data), count,
+                                            [&](const unsigned char* at, std::size_t size, std::size_t before) {
+                                                return WriteSomeAt(Fd, offset + static_cast<std::int64_t>(before), at, size);
+                                            });
+        if (moved == count)
+            return true;
+        // Each positional write answers for itself: the close of the handle
+        // does not report it again.
+        Partial = moved;
+        return Failed(last == 0 ? SystemReason(ENOSPC) : LastReason());
     }
 
     std::size_t WrittenBeforeFailure() const override { return Partial; }

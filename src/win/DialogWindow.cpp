@@ -70,13 +70,6 @@ HWND DialogFor(const MSG& message) {
     return root;
 }
 
-void Dispatch(MSG& message) {
-    HWND dialog = DialogFor(message);
-    if (dialog != nullptr && IsDialogMessageW(dialog, &message)) return;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-}
-
 // What escapes a handler is shown in the error display and goes no further:
 // it must not unwind through the frames of the Windows API that called the
 // window procedure.
@@ -111,22 +104,17 @@ int WindowDpi(HWND window) {
     return dpi > 0 ? dpi : 96;
 }
 
+void Dispatch(MSG& message) {
+    HWND dialog = DialogFor(message);
+    if (dialog != nullptr && IsDialogMessageW(dialog, &message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
 int RunMessageLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
     return static_cast<int>(message.wParam);
-}
-
-bool ProcessMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return false;
-        }
-        Dispatch(message);
-    }
-    return true;
 }
 
 TDialogWindow::~TDialogWindow() {

@@ -105,13 +105,12 @@ private:
 // The DPI of `window`'s monitor (96 without per-monitor support).
 int WindowDpi(HWND window);
 
-// The application's message loop until WM_QUIT: keys for a form go through
-// its dialog manager first. Gives WM_QUIT's exit code.
+// Hands on one message as every loop of the program does: keys for a form
+// go through its dialog manager first.
+void Dispatch(MSG& message);
+// The application's message loop until WM_QUIT, through Dispatch. Gives
+// WM_QUIT's exit code.
 int RunMessageLoop();
-
-// Handles the messages waiting in the queue, as the loop would; false when
-// WM_QUIT was among them (posted again).
-bool ProcessMessages();
 
 // UTF-8 of the program to the UTF-16 of the Windows API and back.
 std::wstring Wide(std::string_view utf8);

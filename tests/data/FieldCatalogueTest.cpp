@@ -8,19 +8,21 @@
 namespace ombrelux {
 namespace {
 
-TEST(FieldOffsets, TableInIndexOrder) {
-    const TFieldOffsets expected = {44, 48, 52, 56, 60, 64, 68, 72, 76, 80, 84, 88, 96,
-                                    108, 112, 116, 120, 124, 128, 136, 160, 172, 340, 344, 547, 428};
-    EXPECT_EQ(BuildFieldOffsets(), expected);
+TEST(FieldOffsets, TableInCatalogueOrder) {
+    const std::array<std::int32_t, FieldCount> expected = {44,  88,  172, 136, 108, 112, 340, 344, 160,
+                                                           120, 96,  52,  124, 68,  48,  56,  60,  64,
+                                                           116, 72,  76,  80,  84,  128, 547, 428};
+    EXPECT_EQ(FieldOffsets, expected);
 }
 
-TEST(FieldOffsets, EveryFieldIsFoundTheSameWayByIndexAndByRecordOffset) {
-    const TFieldOffsets offsets = BuildFieldOffsets();
-    std::set<int> indices;
+TEST(FieldOffsets, EveryFieldIsFoundTheSameWayByTableAndByItsRow) {
+    std::set<int> offsets;
     for (int field = 0; field < FieldCount; ++field) {
-        const int index = FieldOffsetIndex(field);
-        EXPECT_TRUE(indices.insert(index).second) << FieldName(field);
-        EXPECT_EQ(offsets[index], FieldRecordOffset(field)) << FieldName(field);
+        EXPECT_TRUE(offsets.insert(FieldOffsets[static_cast<std::size_t>(field)]).second) << FieldName(field);
+        const std::int32_t row = field < ValueFieldCount ? ValueFields[static_cast<std::size_t>(field)].RecordOffset
+                                                         : FlagFields[static_cast<std::size_t>(field - ValueFieldCount)].RecordOffset;
+        EXPECT_EQ(FieldOffsets[static_cast<std::size_t>(field)], row) << FieldName(field);
+        EXPECT_EQ(FieldRecordOffset(field), row) << FieldName(field);
     }
 }
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "ChildProcess.h"
+#include "EditorChildProcess.h"
 #include "support/TempDir.h"
 #include "support/VehicleFileBuilder.h"
 

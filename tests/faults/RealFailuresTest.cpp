@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "ThreeCars.h"
-#include "ChildProcess.h"
+#include "EditorChildProcess.h"
 #include "edit/Editor.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"

@@ -14,6 +14,7 @@
 #include "ConfirmForm.h"
 #include "CopyForm.h"
 #include "MainForm.h"
+#include "ScriptedMainForm.h"
 
 namespace ombrelux::test {
 namespace {

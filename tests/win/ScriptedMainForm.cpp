@@ -40,4 +40,16 @@ HGLOBAL ExplorerDrop(const std::vector<std::wstring>& names) {
     return block;
 }
 
+bool ProcessMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        Dispatch(message);
+    }
+    return true;
+}
+
 }  // namespace ombrelux::test

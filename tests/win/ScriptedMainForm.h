@@ -41,4 +41,8 @@ protected:
 // The window that takes it frees it.
 HGLOBAL ExplorerDrop(const std::vector<std::wstring>& names);
 
+// Handles the messages waiting in the queue, as the program's loop would;
+// false when WM_QUIT was among them (posted again).
+bool ProcessMessages();
+
 }  // namespace ombrelux::test

@@ -1,7 +1,10 @@
 # Sourced by the scripts that drive ombrelux.exe under Wine with real key and
 # mouse events (tests/win/end-to-end.sh, tools/take-screenshots.sh): an X
 # server of its own with a window manager, without which new Wine windows
-# get no keyboard focus, and the helpers that find the program's windows.
+# get no keyboard focus, and the helpers that find the program's windows and
+# drive its main window.
+
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 
 # start_display: Xvfb on a free display and openbox on it; DISPLAY is set,
 # and both go when the shell exits.
@@ -111,4 +114,47 @@ menu_command() {
   local keys=()
   for _ in $(seq "$2"); do keys+=(Down); done
   xdotool key "${keys[@]}" Return
+}
+
+# start_editor [ARGUMENT...]: starts ombrelux.exe ($exe, through $wine) with
+# the arguments, its process in $program, and waits for its main window
+# ($main, client_origin set).
+start_editor() {
+  "$wine" "$exe" "$@" &
+  program=$!
+  main=$(wait_active '^Ombrelux CZ$')
+  client_origin "$main"
+}
+
+# open_by_menu TEXT [KEYS...]: Soubor > Otevřít, TEXT typed into the open
+# dialog's name field and Return, then each KEYS (xdotool key arguments) in
+# turn, until the dialog has gone.
+open_by_menu() {
+  menu_command 20 1
+  wait_active '^Open Zelvane Vehicle File$' >/dev/null
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  shift
+  local keys
+  for keys in "$@"; do
+    sleep 1
+    # shellcheck disable=SC2086 # each KEYS is a list of keys
+    xdotool key $keys
+  done
+  wait_gone '^Open Zelvane Vehicle File$'
+  # Wine hands the X events on to the program as it gets to them: each step
+  # waits for the one before to take effect.
+  sleep 1
+}
+
+# ask_save_weight TEXT: types TEXT over EditWeight (left 180, top 16 in the
+# group box at 0, 25) and presses Ulož (200, 2; 75 x 22), until the backup
+# question has the focus.
+ask_save_weight() {
+  click_client 200 51
+  sleep 0.5
+  xdotool key Home shift+End
+  xdotool type --delay 50 "$1"
+  click_client 237 13
+  wait_active '^Confirm$' >/dev/null
 }

@@ -18,7 +18,6 @@ sample=$(realpath "$2")
 probe=${3:+$(realpath "$3")}
 here=$(dirname "$0")
 . "$here/WineDisplay.sh"
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 [ -n "${DISPLAY:-}" ] || start_display
 
 fail() {
@@ -26,16 +25,10 @@ fail() {
   exit 1
 }
 
-# save_weight TEXT KEY: types TEXT over EditWeight (left 180, top 16 in the
-# group box at 0, 25), presses Ulož (200, 2; 75 x 22), answers the backup
+# save_weight TEXT KEY: saves TEXT as the weight, answers the backup
 # question with KEY and closes the message that follows.
 save_weight() {
-  click_client 200 51
-  sleep 0.5
-  xdotool key Home shift+End
-  xdotool type --delay 50 "$1"
-  click_client 237 13
-  wait_active '^Confirm$' >/dev/null
+  ask_save_weight "$1"
   xdotool key "$2"
   wait_gone '^Confirm$'
   wait_active '^Ombrelux$' >/dev/null
@@ -57,11 +50,7 @@ rm -rf "$WINEPREFIX/drive_c/Hry"
 mkdir -p "$folder"
 cp "$sample" "$folder/cars.bin"
 
-"$wine" "$exe" &
-program=$!
-
-main=$(wait_active '^Ombrelux CZ$')
-client_origin "$main"
+start_editor
 
 # The names and descriptions a screen reader reads from another process: the
 # car list (control 201), the weight's edit (301) and the front-wheel-drive
@@ -76,18 +65,7 @@ fi
 
 # Soubor > Otevřít; the folder by its path, then into "Řidič aut", the one
 # folder there, and its one file from the list.
-menu_command 20 1
-wait_active '^Open Zelvane Vehicle File$' >/dev/null
-xdotool type --delay 20 'C:\Hry'
-xdotool key Return
-sleep 1
-xdotool key shift+Tab Home Return
-sleep 1
-xdotool key Home Return
-wait_gone '^Open Zelvane Vehicle File$'
-# Wine hands the X events on to the program as it gets to them: each step
-# waits for the one before to take effect.
-sleep 1
+open_by_menu 'C:\Hry' 'shift+Tab Home Return' 'Home Return'
 
 save_weight '13x00' Return
 exit_editor
@@ -106,10 +84,7 @@ echo "ombrelux.exe under Wine: opened C:\\Hry\\Řidič aut\\cars.bin, saved 1300
 # it: a Czech path with spaces, quoted as Windows quotes it; a second name
 # is ignored. The file is open at once: the weight typed over is saved.
 cp "$sample" "$folder/my cars.bin"
-"$wine" "$exe" 'C:\Hry\Řidič aut\my cars.bin' 'C:\Hry\Řidič aut\cars.bin' &
-program=$!
-main=$(wait_active '^Ombrelux CZ$')
-client_origin "$main"
+start_editor 'C:\Hry\Řidič aut\my cars.bin' 'C:\Hry\Řidič aut\cars.bin'
 sleep 1
 save_weight 1300 Escape
 exit_editor

@@ -11,7 +11,6 @@ exe=$(realpath "$1")
 sample=$(realpath "$2")
 out=$3
 . "$(dirname "$0")/WineDisplay.sh"
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 start_display
 mkdir -p "$out"
 shot() { import -window root "$out/$1"; }
@@ -20,17 +19,8 @@ folder="$WINEPREFIX/drive_c/Ombrelux"
 mkdir -p "$folder"
 cp "$sample" "$folder/cars.bin"
 
-"$wine" "$exe" &
-program=$!
-main=$(wait_active '^Ombrelux CZ$')
-client_origin "$main"
-
-menu_command 20 1
-wait_active '^Open Zelvane Vehicle File$' >/dev/null
-xdotool type --delay 20 'C:\Ombrelux\cars.bin'
-xdotool key Return
-wait_gone '^Open Zelvane Vehicle File$'
-sleep 1
+start_editor
+open_by_menu 'C:\Ombrelux\cars.bin'
 shot win-main.png
 
 click_client 312 13
@@ -48,12 +38,7 @@ shot win-about.png
 xdotool key alt+F4
 wait_gone '^Info$'
 
-click_client 200 51
-sleep 0.5
-xdotool key Home shift+End
-xdotool type --delay 50 '1300'
-click_client 237 13
-wait_active '^Confirm$' >/dev/null
+ask_save_weight 1300
 sleep 0.5
 shot win-question.png
 xdotool key Escape

@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "EditorChildProcess.h"
 
 #include <algorithm>
 #include <stdexcept>
