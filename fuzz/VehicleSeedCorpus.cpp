@@ -22,8 +22,7 @@ void PutInt32(Bytes& bytes, std::size_t at, std::uint32_t value) {
 // Body bytes of their own, unlike those of the test files.
 constexpr TVehicleFileBuilder::TBodyPattern SeedPattern{13, 41, 5};
 
-// Record offsets of the 24 values in ascending order, and the drive flags.
-const TFieldOffsets Offsets = BuildFieldOffsets();
+// The drive flags' record offsets.
 const std::int32_t FwdOffset = FlagFields[FWDFlag].RecordOffset;
 const std::int32_t RwdOffset = FlagFields[RWDFlag].RecordOffset;
 
@@ -38,7 +37,7 @@ void PutSeedValues(TVehicleFileBuilder& file, int car, std::int32_t length) {
     if (length + 4 < CarRecordSize) return;
     float value = 1234.7f + 10.0f * static_cast<float>(car);
     for (int field = 0; field < ValueFieldCount; ++field) {
-        file.SetFloat(car, Offsets[static_cast<std::size_t>(field)], value);
+        file.SetFloat(car, FieldOffsets[static_cast<std::size_t>(field)], value);
         value = value * 0.75f + 1.5f;
     }
     file.SetByte(car, FwdOffset, static_cast<std::uint8_t>(car % 2));
@@ -106,8 +105,8 @@ std::vector<TSeed> VehicleSeedCorpus() {
                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
                              -0.0f, 3e9f, -3e9f, 1e-5f, 12345678.0f, std::numeric_limits<float>::max(),
                              -5.5f, 0.99f};
-        for (std::size_t i = 0; i < std::size(odd); ++i) file.SetFloat(0, Offsets[i], odd[i]);
-        file.SetFloat(1, Offsets[0], std::bit_cast<float>(0x7FC0'0001u));  // NaN payload
+        for (std::size_t i = 0; i < std::size(odd); ++i) file.SetFloat(0, FieldOffsets[i], odd[i]);
+        file.SetFloat(1, FieldOffsets[0], std::bit_cast<float>(0x7FC0'0001u));  // NaN payload
         add("valid-odd-values-and-flags", file.Bytes());
     }
 
