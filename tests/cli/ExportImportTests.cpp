@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "CliTestSupport.h"
 #include "cli/Cli.h"
 #include "data/FieldCatalogue.h"
+#include "tune/TuneImport.h"
 
 namespace ombrelux {
 namespace {
@@ -66,6 +68,28 @@ TEST_F(ExportImportTest, AHugeNameOrFormatIsShownCutWithItsLength) {
         EXPECT_EQ(Lines(run.Err).size(), 1u);
         EXPECT_LT(run.Err.size(), 500u);
         EXPECT_NE(run.Err.find(length), std::string::npos) << run.Err.substr(0, 500);
+    }
+}
+
+// The standard input is read as a file is: a document of MaxTuneDocumentSize
+// bytes is read, one byte more is too large whatever it holds.
+TEST_F(ExportImportTest, TheStandardInputIsReadUpToTheLimitAsAFileIs) {
+    Save();
+    const std::string tune = Tune("large.csv");
+    for (const std::size_t size : {MaxTuneDocumentSize, MaxTuneDocumentSize + 1}) {
+        std::string text = "name\r\nalfa\r\n";
+        text.resize(size, '\n');
+        WriteText(tune, text);
+        std::istringstream in(text);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = RunCli({"import", Path, "-", "--dry-run"}, in, out, err);
+        const TRun file = RunTool({"import", Path, tune, "--dry-run"});
+        EXPECT_EQ(status, file.Status);
+        EXPECT_EQ(status, size > MaxTuneDocumentSize ? CliInputError : CliSuccess);
+        std::string expected = file.Err;
+        if (const auto at = expected.find(tune); at != std::string::npos) expected.replace(at, tune.size(), "-");
+        EXPECT_EQ(err.str(), expected);
     }
 }
 
