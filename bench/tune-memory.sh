@@ -107,7 +107,7 @@ peak_kib() {
 
 make_tune json 200 "$work/one.json"
 baseline=$(peak_kib "$work/one.json")
-printf 'peak memory of import, hostile tunes of unknown cars (bound: x%s of the document + %s MiB)\n' "$times" "$extra_mib"
+printf 'peak memory of import, hostile tunes (bound: x%s of the document + %s MiB)\n' "$times" "$extra_mib"
 awk -v kib="$baseline" 'BEGIN { printf "  one unknown car: %.1f MiB\n", kib / 1024 }'
 
 verdict=0

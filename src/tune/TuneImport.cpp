@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -98,7 +99,7 @@ std::vector<TTuneChange> PlanTune(const TVehicleSession& session, const TTuneDoc
     // The cars in file order, so that the writes go through the file once
     // from its start to its end.
     std::vector<std::size_t> order(document.CarCount());
-    for (std::size_t car = 0; car < order.size(); ++car) order[car] = car;
+    std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return indices[a] < indices[b]; });
     std::vector<TTuneChange> changes;
     for (const std::size_t car : order) {

@@ -52,12 +52,11 @@ std::optional<float> NonFiniteValue(std::string_view text, const std::string& pl
     if (text == "Infinity") return std::bit_cast<float>(InfinityBits);
     if (text == "-Infinity") return std::bit_cast<float>(MinusInfinityBits);
     if (!text.starts_with(NaNPrefix) || text.size() != NaNPrefix.size() + NaNDigits) return std::nullopt;
-    const auto number = WholeNumber<std::uint32_t>(text.substr(NaNPrefix.size()), 16);
-    if (!number) return std::nullopt;
-    const std::uint32_t bits = *number;
-    if ((bits & ExponentMask) != ExponentMask || (bits & FractionMask) == 0)
+    const auto bits = WholeNumber<std::uint32_t>(text.substr(NaNPrefix.size()), 16);
+    if (!bits) return std::nullopt;
+    if ((*bits & ExponentMask) != ExponentMask || (*bits & FractionMask) == 0)
         throw ETuneError(place, TuneProblem::NotANaN(std::string(text)));
-    return std::bit_cast<float>(bits);
+    return std::bit_cast<float>(*bits);
 }
 
 float CellValue(std::string_view cell, const std::string& place) {
