@@ -1,7 +1,9 @@
 #include "tune/TuneCsv.h"
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "platform/NumberText.h"
@@ -14,6 +16,33 @@ namespace ombrelux {
 namespace {
 
 using namespace TuneProblem;
+
+// A cell's value: a text of NonFiniteText's forms, or a number read from its
+// text straight to the nearest float32.
+float CellValue(std::string_view cell, const std::string& place) {
+    if (const auto nonFinite = NonFiniteValue(cell, place)) return *nonFinite;
+    const std::string expected = ExpectedValue(Quoted(std::string(cell)));
+    // The converter's message quotes the cell, and would end at a NUL in it.
+    if (cell.find('\0') != std::string_view::npos) throw ETuneError(place, expected);
+    float value = 0;
+    try {
+        value = StrToFloat32(cell, '.');
+    } catch (const EConvertError& error) {
+        throw ETuneError(place, error.Message());
+    }
+    // The converter reads INF and NAN as well; a tune has texts of its own for these.
+    if (!IsFinite(value)) throw ETuneError(place, expected);
+    return value;
+}
+
+// An integer from 0 to 255 in at most 3 decimal digits (from_chars takes no
+// sign or blank into an unsigned number); nullopt for any other text.
+std::optional<std::uint8_t> ParseFlagByte(std::string_view text) {
+    std::uint8_t byte = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), byte);
+    if (text.size() > 3 || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return byte;
+}
 
 // A CSV tune read a cell at a time. The first fault of the header or of a
 // row is kept, and told once the whole text has been read without a fault of

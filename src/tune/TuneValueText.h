@@ -5,7 +5,6 @@
 // "-Infinity", or "nan:" and the 8 hex digits of its bits for every other NaN
 // ("nan:ffc00000", "nan:7f800001"); in JSON a string.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,14 +22,5 @@ std::string NonFiniteText(float value);
 // nullopt for any other text. "nan:" and bits that are no NaN throw
 // ETuneError at `place`.
 std::optional<float> NonFiniteValue(std::string_view text, const std::string& place);
-
-// A CSV cell's value: a text of NonFiniteText's forms, or a number read from
-// its text straight to the nearest float32. Any other text, or a number
-// beyond the float32 range, throws ETuneError at `place`.
-float CellValue(std::string_view cell, const std::string& place);
-
-// An integer from 0 to 255 given as at most 3 decimal digits; nullopt for
-// any other text.
-std::optional<std::uint8_t> ParseFlagByte(std::string_view text);
 
 }  // namespace ombrelux
