@@ -92,16 +92,13 @@ private:
             Car = TTuneCar{};
             Car.Place = {TTunePlace::TKind::Line, static_cast<std::uint32_t>(cells.Line)};
             CellFault.reset();
-        }
-        if (CellFault || cells.Column > Fields.size() + 1) return;
-        if (cells.Column == 1) {
             if (cells.Cell)
                 Car.Name = *cells.Cell;
             else
                 CellFault = ETuneError(HeadedCellPlace(cells.Line, 1, "name"), Missing());
             return;
         }
-        if (!cells.Cell || cells.Cell->empty()) return;
+        if (CellFault || cells.Column > Fields.size() + 1 || !cells.Cell || cells.Cell->empty()) return;
         const int field = Fields[cells.Column - 2];
         const std::string place = HeadedCellPlace(cells.Line, static_cast<std::int64_t>(cells.Column),
                                                   std::string(FieldName(field)));

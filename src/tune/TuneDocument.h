@@ -50,7 +50,7 @@ public:
 // The cars of a tune in the order of the document. A document may name
 // millions of cars in rows of a few bytes, where a TTuneCar takes about 300:
 // the cars are held packed, their names and texts back to back and only the
-// fields they give, about 25 bytes a car besides those.
+// fields they give, about 20 bytes a car besides those.
 class TTuneDocument {
 public:
     std::size_t CarCount() const { return Cars.size(); }
@@ -61,7 +61,7 @@ public:
     // A tune applies by name, so a name listed twice would set a car twice:
     // the first car, in the order of the document, whose name an earlier car
     // has throws ETuneError at its place and `namePlace` (".name"), naming the
-    // earliest.
+    // earliest. Takes 4 bytes a car while it sorts them.
     void CheckNamesUnique(const std::string& namePlace) const;
 
 private:
@@ -69,7 +69,7 @@ private:
         std::uint8_t Field;
         std::uint32_t Bits;  // a value's bits, or a flag byte
     };
-    // Each car's share of the texts and fields ends where the next one's begins.
+    // Each car's share of the texts and fields starts where the one before ends.
     struct TPacked {
         std::uint32_t NameEnd;
         std::uint32_t TextEnd;
