@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# Measures the peak memory of `ombrelux-cli import` of hostile tunes (every car
-# unknown) of growing size, against the size of the document and against the
-# import of a tune of one unknown car (bench/README.md).
+# Measures the peak memory of `ombrelux-cli import` of hostile tunes (unknown
+# cars, names listed twice, rows of the wrong length) of growing size, read
+# from a file and from a pipe, against the size of the document and against
+# the import of a tune of one unknown car (bench/README.md).
 #
 #   bench/tune-memory.sh [BUILD_DIR] [MAX_MIB]
 #
 # BUILD_DIR (default build/release) is configured as the release preset is
 # when it holds no build yet; a debug or sanitizer build is refused. The
-# documents are of 16, 64 and 256 MiB (the largest tune import reads), those
-# above MAX_MIB (default 256) left out.
+# documents are of 4, 8 and 16 MiB (the largest tune import reads), those
+# above MAX_MIB (default 16) left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/release}
-max_mib=${2:-256}
+max_mib=${2:-16}
 # The peak may be this many times the document, and this much besides.
 times=8
 extra_mib=64
@@ -32,32 +33,50 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$make_file" 10 0 "$work/cars.bin"
 
-# Writes a tune of unknown cars to $3, as large as fits in $2 bytes:
+# Writes a hostile tune to $3, as large as fits in $2 bytes:
 #   json     {"name": "ghost-0000001", "fields": {}}, a line of 41 bytes a car
 #   smallest {"name":"a0Zb","fields":{}}, the fewest bytes a JSON car can
 #            take with names unique among millions (28)
 #   csv      the header export writes and a row of empty cells a car (41)
+#   letters  the header "name" and a row of one letter a car, a to z over
+#            and over: names listed twice (3)
+#   commas   the header "name" and one row of nothing but commas
+#   short    the header "name" and a row of a name like a0Zb a car, unique
+#            among millions (6)
 make_tune() {
   local shape=$1 size=$2 out=$3
   awk -v shape="$shape" -v size="$size" 'BEGIN {
     digits = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-    if (shape == "csv") {
+    tail = ""; row = 41
+    if (shape == "letters" || shape == "short") {
+      head = "name\r\n"; row = shape == "letters" ? 3 : 6
+    } else if (shape == "commas") {
+      head = "name\r\n"; row = size - length(head) - 2
+    } else if (shape == "csv") {
       head = "name,Weight,HitPoints,TurnRadius,Wheelbase,DownForceFront,DownForceRear,PushFactor1,PushFactor2,FinalDriveRatio,Gears,GearFactor,GearSpeedFactor,ShiftDelayTicks,MaxPower,MaxSpeedKMH,RedLineRPM,MaxRPM,IdleRPM,PowerBandPeakRPM,PowerBandKwhi,PowerBandKwlo,PowerBandRPMlo,PowerBandRPMhi,SpeedModifier,RWDonoff,FWDonoff\r\n"
-      tail = ""; row = 41
     } else {
       head = "{\"format\": \"ombrelux-tune\", \"version\": 1, \"cars\": [\n"
       tail = "]}\n"; row = shape == "json" ? 41 : 28
     }
     printf "%s", head
     cars = int((size - length(head) - length(tail)) / row)
+    if (shape == "commas") {
+      line = ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,"
+      for (n = row; n >= length(line); n -= length(line)) printf "%s", line
+      printf "%s\r\n", substr(line, 1, n)
+      exit
+    }
     for (i = 0; i < cars; i++) {
       sep = i + 1 < cars ? "," : ""
       if (shape == "json") {
         printf "{\"name\": \"ghost-%07d\", \"fields\": {}}%s\n", i, sep
-      } else if (shape == "smallest") {
+      } else if (shape == "smallest" || shape == "short") {
         n = i; name = ""
         for (d = 0; d < 4; d++) { name = substr(digits, n % 62 + 1, 1) name; n = int(n / 62) }
-        printf "{\"name\":\"%s\",\"fields\":{}}%s", name, sep
+        if (shape == "short") printf "%s\r\n", name
+        else printf "{\"name\":\"%s\",\"fields\":{}}%s", name, sep
+      } else if (shape == "letters") {
+        printf "%s\r\n", substr(digits, 11 + i % 26, 1)
       } else {
         printf "ghost-%07d,,,,,,,,,,,,,,,,,,,,,,,,,,\r\n", i
       }
@@ -66,11 +85,16 @@ make_tune() {
   }' >"$out"
 }
 
-# Imports $1 and prints its peak resident memory in KiB; checks that the
-# import was refused with one short line.
+# Imports $1, named as the file or, with $2 "stdin", through a pipe, and
+# prints its peak resident memory in KiB; checks that the import was refused
+# with one short line.
 peak_kib() {
-  local tune=$1 status=0
-  /usr/bin/time -v "$cli" import "$work/cars.bin" "$tune" 2>"$work/err" >/dev/null || status=$?
+  local tune=$1 from=${2:-file} status=0
+  if [ "$from" = stdin ]; then
+    cat "$tune" | /usr/bin/time -v "$cli" import "$work/cars.bin" - 2>"$work/err" >/dev/null || status=$?
+  else
+    /usr/bin/time -v "$cli" import "$work/cars.bin" "$tune" 2>"$work/err" >/dev/null || status=$?
+  fi
   local message
   message=$(grep -v '^\s' "$work/err" | grep -v '^Command' || true)
   if [ "$status" -ne 2 ] || [ "$(printf '%s\n' "$message" | wc -l)" -ne 1 ] || [ ${#message} -gt "$message_limit" ]; then
@@ -83,24 +107,27 @@ peak_kib() {
 
 make_tune json 200 "$work/one.json"
 baseline=$(peak_kib "$work/one.json")
-printf 'peak memory of import, hostile tunes of unknown cars (bound: x%s of the document + %s MiB)\n' "$times" "$extra_mib"
+printf 'peak memory of import, hostile tunes (bound: x%s of the document + %s MiB)\n' "$times" "$extra_mib"
 awk -v kib="$baseline" 'BEGIN { printf "  one unknown car: %.1f MiB\n", kib / 1024 }'
 
 verdict=0
-for mib in 16 64 256; do
+for mib in 4 8 16; do
   [ "$mib" -le "$max_mib" ] || continue
-  for shape in json smallest csv; do
+  for shape in json smallest csv letters commas short; do
     tune=$work/tune.$shape
     make_tune "$shape" $((mib * 1024 * 1024)) "$tune"
     size=$(stat -c %s "$tune")
-    kib=$(peak_kib "$tune")
+    for from in file stdin; do
+      kib=$(peak_kib "$tune" "$from")
+      awk -v shape="$shape" -v from="$from" -v size="$size" -v kib="$kib" -v base="$baseline" -v times="$times" \
+        -v extra="$extra_mib" 'BEGIN {
+        mib = size / 1048576; peak = kib / 1024; bound = times * mib + extra
+        printf "  %-8s %-5s %5.1f MiB: peak %6.1f MiB, x%.2f of the document, x%.2f above one car; %s %.0f MiB\n",
+          shape, from, mib, peak, peak / mib, (peak - base / 1024) / mib, peak <= bound ? "within" : "ABOVE", bound
+        exit (peak <= bound ? 0 : 1)
+      }' || verdict=1
+    done
     rm -f "$tune"
-    awk -v shape="$shape" -v size="$size" -v kib="$kib" -v base="$baseline" -v times="$times" -v extra="$extra_mib" 'BEGIN {
-      mib = size / 1048576; peak = kib / 1024; bound = times * mib + extra
-      printf "  %-8s %6.1f MiB: peak %7.1f MiB, x%.2f of the document, x%.2f above one car; %s %.0f MiB\n",
-        shape, mib, peak, peak / mib, (peak - base / 1024) / mib, peak <= bound ? "within" : "ABOVE", bound
-      exit (peak <= bound ? 0 : 1)
-    }' || verdict=1
   done
 done
 if [ "$verdict" -eq 0 ]; then echo "every peak within the bound"; else echo "a peak ABOVE the bound"; fi

@@ -1,5 +1,6 @@
 #include "TuneDocumentHarness.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <optional>
@@ -11,7 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "HarnessCheck.h"
+#include "tune/TuneCsv.h"
 #include "tune/TuneDocument.h"
+#include "tune/TuneImport.h"
+#include "tune/TuneJson.h"
 #include "platform/Exception.h"
 #include "platform/NumberText.h"
 #include "platform/TextCodec.h"
@@ -47,20 +51,13 @@ void CheckErrorText(const std::string& text, const std::string& source) {
 }
 
 // Hands a text over in pieces of 1, 2, 3, ... bytes, as a pipe may.
-class TPieceInput final : public TTuneInput {
-public:
-    explicit TPieceInput(std::string_view text) : Text(text) {}
-
-    std::string_view NextBlock() override {
-        const std::string_view block = Text.substr(0, Size++);
-        Text.remove_prefix(block.size());
-        return block;
-    }
-
-private:
-    std::string_view Text;
-    std::size_t Size = 1;
-};
+TTuneRead Pieces(std::string_view text) {
+    return [text, size = std::size_t{1}](char* buffer, std::size_t room) mutable {
+        const std::string_view block = text.substr(0, std::min(size++, room));
+        text.remove_prefix(block.copy(buffer, block.size()));
+        return block.size();
+    };
+}
 
 // A document read, or the text of the fault that refused it.
 struct TOutcome {
@@ -68,8 +65,7 @@ struct TOutcome {
     std::string Fault;
 };
 
-template <typename TText>
-TOutcome ReadAs(TTuneFormat format, TText&& text) {
+TOutcome ReadAs(TTuneFormat format, std::string_view text) {
     try {
         return {format == TTuneFormat::Json ? ReadTuneJson(text) : ReadTuneCsv(text), ""};
     } catch (const ETuneError& error) {
@@ -84,10 +80,10 @@ std::string Written(const TTuneDocument& document, TTuneFormat format) {
 std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 void CheckSameCars(const TTuneDocument& read, const TTuneDocument& written, bool withTexts, const std::string& trip) {
-    Check(read.Cars.size() == written.Cars.size(), trip + ": the number of cars changed");
-    for (std::size_t i = 0; i < written.Cars.size(); ++i) {
-        const TTuneCar& before = written.Cars[i];
-        const TTuneCar& after = read.Cars[i];
+    Check(read.CarCount() == written.CarCount(), trip + ": the number of cars changed");
+    for (std::size_t i = 0; i < written.CarCount(); ++i) {
+        const TTuneCar before = written.Car(i);
+        const TTuneCar after = read.Car(i);
         const std::string car = trip + ", car " + std::to_string(i) + ": ";
         Check(after.Name == before.Name, car + "the name changed");
         Check(!withTexts || after.Text == before.Text, car + "the list text changed");
@@ -114,8 +110,8 @@ void CheckRoundTrip(const TTuneDocument& document, TTuneFormat readFrom, TTuneFo
 }
 
 bool NamesAreUtf8(const TTuneDocument& document) {
-    for (const TTuneCar& car : document.Cars)
-        if (!IsUtf8(car.Name)) return false;
+    for (std::size_t car = 0; car < document.CarCount(); ++car)
+        if (!IsUtf8(std::string(document.Name(car)))) return false;
     return true;
 }
 
@@ -128,8 +124,7 @@ std::optional<TTuneDocument> Read(TTuneFormat format, std::string_view text) {
 void CheckReader(TTuneFormat format, std::string_view text) {
     const std::string reader = std::string("the ") + FormatName(format) + " reader";
     const TOutcome whole = ReadAs(format, text);
-    TPieceInput pieces(text);
-    const TOutcome piecewise = ReadAs(format, pieces);
+    const TOutcome piecewise = ReadAs(format, ReadTuneText(Pieces(text)));
     Check(piecewise.Fault == whole.Fault, reader + " tells another fault given the text in pieces: " + piecewise.Fault);
     if (!whole.Document) {
         CheckErrorText(whole.Fault, reader);
@@ -204,7 +199,7 @@ void CheckSameNumberInJsonAndCsv(std::string_view text) {
                                               R"("fields": {"Weight": )" + number + "}}]}");
     const auto csv = Read(TTuneFormat::Csv, "name,Weight\r\na," + number + "\r\n");
     if (!json || !csv) return;
-    Check(Bits(*json->Cars[0].Values[0]) == Bits(*csv->Cars[0].Values[0]),
+    Check(Bits(*json->Car(0).Values[0]) == Bits(*csv->Car(0).Values[0]),
           "'" + number + "' reads to other bits in JSON than in CSV");
 }
 

@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "SeedCorpus.h"
-#include "tune/TuneDocument.h"
+#include "tune/TuneCsv.h"
+#include "tune/TuneJson.h"
 
 namespace ombrelux::fuzz {
 
@@ -27,8 +28,9 @@ TTuneCar Car(std::string name, float first, float step) {
 // document can hold.
 TTuneDocument EveryForm() {
     TTuneDocument document;
-    document.Cars.push_back(Car("fordtco", 1234.7f, 1.5f));
-    document.Cars.back().Text = "Ford T-Co";
+    TTuneCar fordtco = Car("fordtco", 1234.7f, 1.5f);
+    fordtco.Text = "Ford T-Co";
+    document.AddCar(fordtco);
 
     TTuneCar odd = Car("taxi, \"yellow\"\r\nline two", 0.1f, -3.25f);
     const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
@@ -41,7 +43,7 @@ TTuneDocument EveryForm() {
     odd.Flags = {std::uint8_t{255}, std::uint8_t{2}};
     odd.Text = "tab\there, NUL";
     odd.Text.push_back('\0');
-    document.Cars.push_back(odd);
+    document.AddCar(odd);
 
     // Some fields left out, a name in other scripts and with a control character.
     TTuneCar sparse;
@@ -49,8 +51,8 @@ TTuneDocument EveryForm() {
     sparse.Values[3] = 42.0f;
     sparse.Values[23] = -1.0f;
     sparse.Flags[1] = std::uint8_t{1};
-    document.Cars.push_back(sparse);
-    document.Cars.emplace_back();  // a car with an empty name and no fields
+    document.AddCar(sparse);
+    document.AddCar(TTuneCar{});  // a car with an empty name and no fields
     return document;
 }
 
@@ -64,7 +66,7 @@ std::vector<TSeed> TuneSeedCorpus() {
 
     const TTuneDocument every = EveryForm();
     TTuneDocument one;
-    one.Cars.push_back(every.Cars.front());
+    one.AddCar(every.Car(0));
     add("json-every-form", TuneJsonText(every));
     add("csv-every-form", TuneCsvText(every));
     add("json-one-car", TuneJsonText(one));

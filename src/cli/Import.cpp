@@ -20,21 +20,18 @@ namespace ombrelux {
 
 namespace {
 
-// Stops one block past the largest document, which the reader then refuses.
 // The program's own input throws the reason of a failed read
 // (TStandardInputBuffer), passed on by a stream with badbit among its exceptions.
 std::string ReadStandardInput(std::istream& in) {
-    std::string text;
-    char buffer[64 * 1024];
     try {
         in.exceptions(std::ios::badbit);
-        while (text.size() <= MaxTuneDocumentSize && in.read(buffer, sizeof buffer))
-            text.append(buffer, sizeof buffer);
+        return ReadTuneText([&](char* buffer, std::size_t size) {
+            in.read(buffer, static_cast<std::streamsize>(size));
+            return static_cast<std::size_t>(in.gcount());
+        });
     } catch (const std::ios_base::failure&) {
         throw ECliError(CliInputError, StandardInputUnreadable);
     }
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    return text;
 }
 
 // The lines of the changes, "<index>\t<list text>\t<field change>"; the

@@ -12,105 +12,71 @@ ECsvError::ECsvError(int line, std::size_t column, std::string problem)
       Column(column),
       Problem(std::move(problem)) {}
 
-void TCsvReader::Read(std::string_view block) {
-    for (const char c : block) {
-        // A line ends at LF, at CR, and once at CR LF.
-        const bool lineEnd = c == '\r' || (c == '\n' && !AfterCarriageReturn);
-        Take(c);
-        AfterCarriageReturn = c == '\r';
-        if (lineEnd) ++Line;
+bool TCsvCells::Next() {
+    if (EndsRow) {
+        while (AtLineEnd()) Advance();
+        if (Position == Text.size()) return false;
+        Line = CurrentLine;
+        Column = 0;
     }
-}
-
-void TCsvReader::Finish() {
-    switch (State) {
-        case TState::RowNotBegun:
-            break;
-        case TState::Quoted:
-            throw ECsvError(Row.Line, Row.Cells.size() + 1, TuneProblem::QuoteOutOfPlace());
-        case TState::CellNotBegun:
-            Row.Cells.emplace_back();
-            EndRow();
-            break;
-        case TState::Plain:
-        case TState::QuotedMayEnd:
-            EndCell();
-            EndRow();
-            break;
+    ++Column;
+    if (Position == Text.size() || Text[Position] == ',' || AtLineEnd()) {
+        Cell.reset();
+    } else if (Text[Position] == '"') {
+        Cell = Quoted();
+    } else {
+        const std::size_t begin = Position;
+        while (Position < Text.size() && Text[Position] != ',' && !AtLineEnd()) {
+            if (Text[Position] == '"') Fail(CurrentLine);
+            ++Position;
+        }
+        Cell = Text.substr(begin, Position - begin);
     }
+    // A comma always has a cell after it, if only an empty one at the end of the text.
+    EndsRow = Position == Text.size() || AtLineEnd();
+    if (Position < Text.size()) Advance();
+    return true;
 }
 
-void TCsvReader::Take(char c) {
-    const bool lineEnd = c == '\r' || c == '\n';
-    switch (State) {
-        case TState::RowNotBegun:
-            if (lineEnd) return;
-            Row.Line = Line;
-            [[fallthrough]];
-        case TState::CellNotBegun:
-            if (lineEnd) {
-                Row.Cells.emplace_back();
-                EndRow();
-            } else if (c == ',') {
-                Row.Cells.emplace_back();
-                State = TState::CellNotBegun;
-            } else if (c == '"') {
-                State = TState::Quoted;
-            } else {
-                Cell.assign(1, c);
-                State = TState::Plain;
-            }
-            return;
-        case TState::Plain:
-            if (c == '"') Fail();
-            if (c == ',' || lineEnd) {
-                EndCell();
-                if (lineEnd) EndRow();
-            } else {
-                Cell += c;
-            }
-            return;
-        case TState::Quoted:
-            if (c == '"')
-                State = TState::QuotedMayEnd;
-            else
-                Cell += c;
-            return;
-        case TState::QuotedMayEnd:
-            if (c == '"') {
-                Cell += c;
-                State = TState::Quoted;
-            } else if (c == ',' || lineEnd) {
-                EndCell();
-                if (lineEnd) EndRow();
-            } else {
-                Fail();
-            }
-            return;
+bool TCsvCells::AtLineEnd() const {
+    return Position < Text.size() && (Text[Position] == '\r' || Text[Position] == '\n');
+}
+
+// A line ends at LF, at CR, and once at CR LF.
+void TCsvCells::Advance() {
+    const char c = Text[Position++];
+    if (c == '\r' || (c == '\n' && (Position < 2 || Text[Position - 2] != '\r'))) ++CurrentLine;
+}
+
+// From the opening quote to the character after the closing one.
+std::string_view TCsvCells::Quoted() {
+    Advance();
+    const std::size_t begin = Position;
+    bool doubled = false;
+    while (true) {
+        if (Position == Text.size()) Fail(Line);
+        if (Text[Position] != '"') {
+            Advance();
+        } else if (Position + 1 < Text.size() && Text[Position + 1] == '"') {
+            doubled = true;
+            Position += 2;
+        } else {
+            break;
+        }
     }
+    const std::string_view quoted = Text.substr(begin, Position - begin);
+    ++Position;
+    if (Position < Text.size() && Text[Position] != ',' && !AtLineEnd()) Fail(CurrentLine);
+    if (!doubled) return quoted;
+    Unquoted.clear();
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        Unquoted += quoted[i];
+        if (quoted[i] == '"') ++i;
+    }
+    return Unquoted;
 }
 
-void TCsvReader::EndCell() {
-    Row.Cells.emplace_back(std::move(Cell));
-    Cell.clear();
-    State = TState::CellNotBegun;
-}
-
-void TCsvReader::EndRow() {
-    TakeRow(Row);
-    Row.Cells.clear();
-    State = TState::RowNotBegun;
-}
-
-void TCsvReader::Fail() const { throw ECsvError(Line, Row.Cells.size() + 1, TuneProblem::QuoteOutOfPlace()); }
-
-std::vector<TCsvRow> ReadCsvRows(std::string_view text) {
-    std::vector<TCsvRow> rows;
-    TCsvReader reader([&](TCsvRow& row) { rows.push_back(std::move(row)); });
-    reader.Read(text);
-    reader.Finish();
-    return rows;
-}
+void TCsvCells::Fail(int line) const { throw ECsvError(line, Column, TuneProblem::QuoteOutOfPlace()); }
 
 std::string QuotedCsvCell(std::string_view text) {
     std::string quoted = "\"";

@@ -6,21 +6,13 @@
 // hold nothing are no rows.
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "platform/Exception.h"
 
 namespace ombrelux {
-
-struct TCsvRow {
-    std::vector<std::optional<std::string>> Cells;  // nullopt: an empty cell without quotes
-    int Line = 0;                                   // the line the row starts on, from 1
-};
 
 // A quote inside a cell without quotes, anything but a comma or a line end
 // after a closing quote, or a quote left open at the end of the text.
@@ -32,33 +24,34 @@ public:
     std::string Problem;
 };
 
-// Reads a text given in blocks, and hands each row to `take` as soon as it
-// ends, so that the rows are never held together. `take` may move the cells
-// out of the row.
-class TCsvReader {
+// Reads a text a cell at a time, so that neither a row nor the cells of
+// the text are ever held together.
+class TCsvCells {
 public:
-    explicit TCsvReader(std::function<void(TCsvRow& row)> take) : TakeRow(std::move(take)) {}
-    // Throw ECsvError.
-    void Read(std::string_view block);
-    void Finish();  // the end of the text
+    explicit TCsvCells(std::string_view text) : Text(text) {}
+
+    // Takes the next cell into the members below; false at the end of the
+    // text. Throws ECsvError.
+    bool Next();
+
+    // The cell's text, quotes undone, valid until the next call; nullopt
+    // for an empty cell without quotes.
+    std::optional<std::string_view> Cell;
+    std::size_t Column = 0;  // from 1
+    int Line = 0;            // the line its row starts on, from 1
+    bool EndsRow = true;     // the cell is the last of its row
 
 private:
-    enum class TState { RowNotBegun, CellNotBegun, Plain, Quoted, QuotedMayEnd };
+    bool AtLineEnd() const;
+    void Advance();  // past the character at Position, counting lines
+    std::string_view Quoted();
+    [[noreturn]] void Fail(int line) const;
 
-    void Take(char c);
-    void EndCell();
-    void EndRow();
-    [[noreturn]] void Fail() const;
-
-    std::function<void(TCsvRow& row)> TakeRow;
-    TCsvRow Row;
-    std::string Cell;
-    TState State = TState::RowNotBegun;
-    int Line = 1;
-    bool AfterCarriageReturn = false;
+    std::string_view Text;
+    std::size_t Position = 0;
+    int CurrentLine = 1;
+    std::string Unquoted;  // a quoted cell with doubled quotes
 };
-
-std::vector<TCsvRow> ReadCsvRows(std::string_view text);
 
 // `text` as one cell in double quotes, its quotes doubled.
 std::string QuotedCsvCell(std::string_view text);

@@ -37,7 +37,7 @@ TTuneDocument ExportTune(const TVehicleSession& session, const std::vector<int>&
                                   ? TuneMessage::CarChosenTwice(path, index)
                                   : TuneMessage::RecordsShareName(path, earlier->second, index, session.Name(index)));
         }
-        document.Cars.push_back(TuneCar(session, index));
+        document.AddCar(TuneCar(session, index));
     }
     return document;
 }

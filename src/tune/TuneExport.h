@@ -1,11 +1,14 @@
 #pragma once
 
-// A tune document taken from the cars of a vehicle file.
+// A tune document taken from the cars of a vehicle file, written as JSON
+// (TuneJsonText) or CSV (TuneCsvText).
 
 #include <string>
 #include <vector>
 
+#include "tune/TuneCsv.h"
 #include "tune/TuneDocument.h"
+#include "tune/TuneJson.h"
 #include "tune/VehicleSession.h"
 
 namespace ombrelux {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,67 +30,32 @@ std::vector<int> MatchCars(const TVehicleSession& session, const TTuneDocument& 
     std::vector<int> indices;
     std::vector<std::string> shown;
     std::int64_t unmatched = 0;
-    for (const auto& car : document.Cars) {
-        const std::vector<int> matches = session.RecordsNamed(car.Name);
+    for (std::size_t car = 0; car < document.CarCount(); ++car) {
+        const std::string name(document.Name(car));
+        const std::vector<int> matches = session.RecordsNamed(name);
         if (matches.size() == 1)
             indices.push_back(matches.front());
         else if (++unmatched <= static_cast<std::int64_t>(UnmatchedCarsShown))
-            shown.push_back(TuneMessage::TuneCarUnmatched(car.Name, car.Place, source, matches));
+            shown.push_back(TuneMessage::TuneCarUnmatched(name, document.Car(car).Place.Text(), source, matches));
     }
     if (unmatched > 0) throw EInputError(TuneMessage::TuneNotApplied(session.Path, source, unmatched, shown));
     return indices;
 }
 
-// The tune file as it is read, a block at a time, up to one byte past
-// MaxTuneDocumentSize. What reading finds comes before what parsing finds,
-// as if the whole file were read first: a failed read or close (the file
-// unread, with the system's reason), then a file too large, then a fault in
-// the document.
-class TTuneFileInput final : public TTuneInput {
-public:
-    TTuneFileInput(TFileSystem& files, const std::string& path, std::unique_ptr<TFile> file)
-        : Files(files), Path(path), File(std::move(file)), Buffer(BlockSize) {}
-
-    std::string_view NextBlock() override {
-        if (Ended) return {};
-        // One byte past the limit tells that the file is too large.
-        const std::size_t room = MaxTuneDocumentSize - std::min(MaxTuneDocumentSize, Total) + 1;
-        const std::int64_t count = File->ReadUpTo(Buffer.data(), std::min(Buffer.size(), room));
-        if (count < 0) {
-            File->Close();
-            throw Unread();
-        }
-        Total += static_cast<std::size_t>(count);
-        if (Total > MaxTuneDocumentSize) {
-            Ended = true;
-            if (!File->Close()) throw Unread();
-            throw EInputError(TuneMessage::TuneTooLarge(Path, MaxTuneDocumentSize));
-        }
-        Ended = count == 0;
-        return {Buffer.data(), static_cast<std::size_t>(count)};
-    }
-
-    // Reads what the reader left, up to the limit, and closes the file.
-    void Finish() {
-        while (!NextBlock().empty()) {
-        }
-        if (!File->Close()) throw Unread();
-    }
-
-private:
-    static constexpr std::size_t BlockSize = std::size_t{64} * 1024;
-
-    EInputError Unread() const { return EInputError(WithReason(OpenForReadingFailedMessage(Path), Files.LastError())); }
-
-    TFileSystem& Files;
-    const std::string& Path;
-    std::unique_ptr<TFile> File;
-    std::vector<char> Buffer;
-    std::size_t Total = 0;
-    bool Ended = false;
-};
-
 }  // namespace
+
+std::string ReadTuneText(const TTuneRead& read) {
+    constexpr std::size_t BlockSize = std::size_t{64} * 1024;
+    std::string text;
+    while (text.size() <= MaxTuneDocumentSize) {
+        const std::size_t size = text.size();
+        text.resize(size + std::min(BlockSize, MaxTuneDocumentSize + 1 - size));
+        const std::size_t count = read(text.data() + size, text.size() - size);
+        text.resize(size + count);
+        if (count == 0) break;
+    }
+    return text;
+}
 
 TTuneDocument ParseTuneText(std::string_view text, const std::string& source) {
     if (text.size() > MaxTuneDocumentSize)
@@ -102,17 +68,19 @@ TTuneDocument ParseTuneText(std::string_view text, const std::string& source) {
 }
 
 TTuneDocument ReadTuneFile(TFileSystem& files, const std::string& path) {
-    auto file = files.Open(path, TOpenMode::ReadStream);
-    if (!file) throw EInputError(WithReason(OpenForReadingFailedMessage(path), files.LastError()));
-    TTuneFileInput input(files, path, std::move(file));
-    try {
-        TTuneDocument document = ReadTuneDocument(input);
-        input.Finish();
-        return document;
-    } catch (const ETuneError& error) {
-        input.Finish();
-        throw EInputError(TuneMessage::InFile(path, error.Message()));
-    }
+    const auto unread = [&] { return EInputError(WithReason(OpenForReadingFailedMessage(path), files.LastError())); };
+    const std::unique_ptr<TFile> file = files.Open(path, TOpenMode::ReadStream);
+    if (!file) throw unread();
+    const std::string text = ReadTuneText([&](char* buffer, std::size_t size) {
+        const std::int64_t count = file->ReadUpTo(buffer, size);
+        if (count < 0) {
+            file->Close();
+            throw unread();
+        }
+        return static_cast<std::size_t>(count);
+    });
+    if (!file->Close()) throw unread();
+    return ParseTuneText(text, path);
 }
 
 TCarRecord TTuneChange::Applied(const TCarRecord& record) const {
@@ -130,12 +98,12 @@ std::vector<TTuneChange> PlanTune(const TVehicleSession& session, const TTuneDoc
     const std::vector<int> indices = MatchCars(session, document, source);
     // The cars in file order, so that the writes go through the file once
     // from its start to its end.
-    std::vector<std::size_t> order(document.Cars.size());
-    for (std::size_t car = 0; car < order.size(); ++car) order[car] = car;
+    std::vector<std::size_t> order(document.CarCount());
+    std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return indices[a] < indices[b]; });
     std::vector<TTuneChange> changes;
     for (const std::size_t car : order) {
-        const TTuneCar& tune = document.Cars[car];
+        const TTuneCar tune = document.Car(car);
         const int index = indices[car];
         const TCarRecord& record = session.Record(index);
         for (int field = 0; field < ValueFieldCount; ++field) {

@@ -16,15 +16,27 @@
 
 namespace ombrelux {
 
-// The largest tune document read: a full export of a file of 100,000 cars
-// takes about a third of it.
-inline constexpr std::size_t MaxTuneDocumentSize = std::size_t{256} * 1024 * 1024;
+// The largest tune document read, which is held whole while it is parsed.
+// A game's file holds a few thousand cars; a full export of 10,000 cars takes
+// about 8 MiB, and under 15 MiB with every name and list text of escaped
+// bytes and every value a NaN's text.
+inline constexpr std::size_t MaxTuneDocumentSize = std::size_t{16} * 1024 * 1024;
 
+// Reads up to `size` bytes into `buffer`: the count read, 0 at the end.
+// Throws when the read fails.
+using TTuneRead = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+// What `read` gives, to its end or to one byte past MaxTuneDocumentSize:
+// the one reading of files and of the standard input.
+std::string ReadTuneText(const TTuneRead& read);
 // The document in `text`, read from `source` (named in the messages); a text
 // of more than MaxTuneDocumentSize bytes or one that is no tune document
 // throws EInputError.
 TTuneDocument ParseTuneText(std::string_view text, const std::string& source);
-// The same of the file at `path` (a file, or a pipe read to its end).
+// The same of the file at `path` (a file, or a pipe read to its end). What
+// reading finds comes before what parsing finds: a failed read or close
+// (the file unread, with the system's reason), then a file too large, then
+// a fault in the document.
 TTuneDocument ReadTuneFile(TFileSystem& files, const std::string& path);
 
 // One field whose stored bits differ from the tune's.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "CliTestSupport.h"
 #include "cli/Cli.h"
 #include "data/FieldCatalogue.h"
+#include "tune/TuneImport.h"
 
 namespace ombrelux {
 namespace {
@@ -66,6 +68,28 @@ TEST_F(ExportImportTest, AHugeNameOrFormatIsShownCutWithItsLength) {
         EXPECT_EQ(Lines(run.Err).size(), 1u);
         EXPECT_LT(run.Err.size(), 500u);
         EXPECT_NE(run.Err.find(length), std::string::npos) << run.Err.substr(0, 500);
+    }
+}
+
+// The standard input is read as a file is: a document of MaxTuneDocumentSize
+// bytes is read, one byte more is too large whatever it holds.
+TEST_F(ExportImportTest, TheStandardInputIsReadUpToTheLimitAsAFileIs) {
+    Save();
+    const std::string tune = Tune("large.csv");
+    for (const std::size_t size : {MaxTuneDocumentSize, MaxTuneDocumentSize + 1}) {
+        std::string text = "name\r\nalfa\r\n";
+        text.resize(size, '\n');
+        WriteText(tune, text);
+        std::istringstream in(text);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = RunCli({"import", Path, "-", "--dry-run"}, in, out, err);
+        const TRun file = RunTool({"import", Path, tune, "--dry-run"});
+        EXPECT_EQ(status, file.Status);
+        EXPECT_EQ(status, size > MaxTuneDocumentSize ? CliInputError : CliSuccess);
+        std::string expected = file.Err;
+        if (const auto at = expected.find(tune); at != std::string::npos) expected.replace(at, tune.size(), "-");
+        EXPECT_EQ(err.str(), expected);
     }
 }
 
@@ -373,6 +397,8 @@ TEST_F(ExportImportTest, BadFlagsAndValueTextsAreRefusedWithTheirPlace) {
         {json + R"("Weight": "1300"}}]})", "cars[0].fields.Weight: " + forms + R"("1300")"},
         {json + R"("Weight": "nan:7fc0000"}}]})", "cars[0].fields.Weight: " + forms + R"("nan:7fc0000")"},
         {json + R"("Weight": "nan:7fc0000g"}}]})", "cars[0].fields.Weight: " + forms + R"("nan:7fc0000g")"},
+        {json + R"("Weight": "nan:+7fc0001"}}]})", "cars[0].fields.Weight: " + forms + R"("nan:+7fc0001")"},
+        {json + R"("Weight": "nan:0x7fc001"}}]})", "cars[0].fields.Weight: " + forms + R"("nan:0x7fc001")"},
         {json + R"("Weight": null}}]})", "cars[0].fields.Weight: " + forms + "null"},
         {json + R"("Weight": {}}}]})", "cars[0].fields.Weight: " + forms + "an object"},
         {json + R"("Weight": "nan:3f800000"}}]})",
@@ -386,6 +412,8 @@ TEST_F(ExportImportTest, BadFlagsAndValueTextsAreRefusedWithTheirPlace) {
         {"name,RWDonoff\r\nalfa,256\r\n", "line 2, column 2 (RWDonoff): " + flag + R"("256")"},
         {"name,RWDonoff\r\nalfa,+1\r\n", "line 2, column 2 (RWDonoff): " + flag + R"("+1")"},
         {"name,RWDonoff\r\nalfa, 1\r\n", "line 2, column 2 (RWDonoff): " + flag + R"(" 1")"},
+        {"name,RWDonoff\r\nalfa,-0\r\n", "line 2, column 2 (RWDonoff): " + flag + R"("-0")"},
+        {"name,RWDonoff\r\nalfa,0001\r\n", "line 2, column 2 (RWDonoff): " + flag + R"("0001")"},
         {"name,Weight\r\nalfa,INF\r\n", "line 2, column 2 (Weight): " + forms + R"("INF")"},
         {"name,Weight\r\nalfa,nan\r\n", "line 2, column 2 (Weight): " + forms + R"("nan")"},
         {"name,Weight\r\nalfa,\"1\0\"\r\n"s, "line 2, column 2 (Weight): " + forms + R"("1\x00")"},

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ombrelux {
@@ -12,7 +13,23 @@ namespace {
 using namespace std::string_literals;
 using TCells = std::vector<std::optional<std::string>>;
 
-std::vector<TCells> CellsOf(const std::vector<TCsvRow>& rows) {
+struct TRow {
+    TCells Cells;
+    int Line = 0;
+};
+
+// The rows of `text` as the tune reader takes them, a cell at a time.
+std::vector<TRow> ReadRows(std::string_view text) {
+    std::vector<TRow> rows;
+    TCsvCells cells(text);
+    while (cells.Next()) {
+        if (cells.Column == 1) rows.push_back({{}, cells.Line});
+        rows.back().Cells.push_back(cells.Cell ? std::optional<std::string>(*cells.Cell) : std::nullopt);
+    }
+    return rows;
+}
+
+std::vector<TCells> CellsOf(const std::vector<TRow>& rows) {
     std::vector<TCells> cells;
     for (const auto& row : rows) cells.push_back(row.Cells);
     return cells;
@@ -37,11 +54,11 @@ TEST(CsvReaderTest, ReadsCellsAsTheyStand) {
         {"a\0b,\xC4\x8D\r\n"s, {{"a\0b"s, "\xC4\x8D"}}},
         {"a\r\n\r\n\r\nb\r\n", {{"a"}, {"b"}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(CellsOf(ReadCsvRows(c.Text)), c.Rows) << c.Text;
+    for (const auto& c : cases) EXPECT_EQ(CellsOf(ReadRows(c.Text)), c.Rows) << c.Text;
 }
 
 TEST(CsvReaderTest, EachRowKnowsTheLineItStartsOn) {
-    const auto rows = ReadCsvRows("a\r\n\r\n\"b\nc\"\rd\n\ne");
+    const auto rows = ReadRows("a\r\n\r\n\"b\nc\"\rd\n\ne");
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].Line, 1);
     EXPECT_EQ(rows[1].Line, 3);
@@ -64,7 +81,7 @@ TEST(CsvReaderTest, AQuoteOutOfPlaceNamesItsLineAndCell) {
     };
     for (const auto& c : cases) {
         try {
-            ReadCsvRows(c.Text);
+            ReadRows(c.Text);
             ADD_FAILURE() << "read: " << c.Text;
         } catch (const ECsvError& error) {
             EXPECT_EQ(error.Line, c.Line) << c.Text;
@@ -77,7 +94,7 @@ TEST(CsvReaderTest, AQuoteOutOfPlaceNamesItsLineAndCell) {
 TEST(CsvReaderTest, QuotedCellsReadBackAsWritten) {
     for (const std::string text : {"", "plain", "com,ma", "quo\"te\"\"", "line\r\nbreak", " blanks "}) {
         const std::string cell = QuotedCsvCell(text);
-        EXPECT_EQ(CellsOf(ReadCsvRows(cell + "," + cell)), (std::vector<TCells>{{text, text}})) << cell;
+        EXPECT_EQ(CellsOf(ReadRows(cell + "," + cell)), (std::vector<TCells>{{text, text}})) << cell;
     }
     EXPECT_EQ(QuotedCsvCell("a\"b"), "\"a\"\"b\"");
 }

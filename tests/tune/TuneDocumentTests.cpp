@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tune/TuneCsv.h"
+#include "tune/TuneImport.h"
+#include "tune/TuneJson.h"
 
 namespace ombrelux {
 namespace {
@@ -18,26 +23,26 @@ std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 // Cars of 24 values each, the values in order, the flags taking every byte.
 TTuneDocument DocumentOf(const std::vector<float>& values) {
     TTuneDocument document;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i % ValueFieldCount == 0) {
-            const auto car = document.Cars.size();
-            document.Cars.emplace_back();
-            document.Cars.back().Name = "car" + std::to_string(car);
-            document.Cars.back().Flags = {static_cast<std::uint8_t>(car), static_cast<std::uint8_t>(255 - car)};
-        }
-        document.Cars.back().Values[i % ValueFieldCount] = values[i];
+    for (std::size_t first = 0; first < values.size(); first += ValueFieldCount) {
+        const auto car = first / ValueFieldCount;
+        TTuneCar tune;
+        tune.Name = "car" + std::to_string(car);
+        tune.Flags = {static_cast<std::uint8_t>(car), static_cast<std::uint8_t>(255 - car)};
+        for (std::size_t i = first; i < values.size() && i < first + ValueFieldCount; ++i)
+            tune.Values[i - first] = values[i];
+        document.AddCar(tune);
     }
     return document;
 }
 
 void ExpectSameBits(const TTuneDocument& read, const TTuneDocument& written, const std::string& format) {
-    ASSERT_EQ(read.Cars.size(), written.Cars.size()) << format;
-    for (std::size_t car = 0; car < written.Cars.size(); ++car) {
-        EXPECT_EQ(read.Cars[car].Name, written.Cars[car].Name) << format;
-        EXPECT_EQ(read.Cars[car].Flags, written.Cars[car].Flags) << format;
+    ASSERT_EQ(read.CarCount(), written.CarCount()) << format;
+    for (std::size_t car = 0; car < written.CarCount(); ++car) {
+        EXPECT_EQ(read.Car(car).Name, written.Car(car).Name) << format;
+        EXPECT_EQ(read.Car(car).Flags, written.Car(car).Flags) << format;
         for (std::size_t field = 0; field < ValueFieldCount; ++field) {
-            const auto& expected = written.Cars[car].Values[field];
-            const auto& actual = read.Cars[car].Values[field];
+            const auto expected = written.Car(car).Values[field];
+            const auto actual = read.Car(car).Values[field];
             ASSERT_EQ(actual.has_value(), expected.has_value()) << format << " car " << car << " field " << field;
             if (expected) {
                 ASSERT_EQ(Bits(*actual), Bits(*expected))
@@ -106,9 +111,10 @@ TEST(TuneDocumentTest, ValuesAreWrittenAsTheShortestDecimalOrTheirText) {
     };
     for (const auto& c : cases) {
         TTuneDocument document;
-        document.Cars.emplace_back();
-        document.Cars.back().Name = "a";
-        document.Cars.back().Values[0] = std::bit_cast<float>(c.Bits);
+        TTuneCar car;
+        car.Name = "a";
+        car.Values[0] = std::bit_cast<float>(c.Bits);
+        document.AddCar(car);
         const std::string json = TuneJsonText(document);
         EXPECT_NE(json.find("\"Weight\": " + std::string(c.Json) + "\n"), std::string::npos) << json;
         const std::string csv = TuneCsvText(document);
@@ -125,7 +131,8 @@ TEST(TuneDocumentTest, ValueTextsAndFlagBytesAreReadToTheirBits) {
     const auto csv = ReadTuneDocument(
         "name,Weight,HitPoints,TurnRadius,Wheelbase,RWDonoff,FWDonoff\r\na,nan:FFC0ABCD,NaN,-Infinity,-0,255,0\r\n");
     for (const auto* document : {&json, &csv}) {
-        const TTuneCar& car = document->Cars.at(0);
+        ASSERT_EQ(document->CarCount(), 1u);
+        const TTuneCar car = document->Car(0);
         EXPECT_EQ(Bits(*car.Values[0]), 0xffc0abcdu);
         EXPECT_EQ(Bits(*car.Values[1]), 0x7fc00000u);
         EXPECT_EQ(Bits(*car.Values[2]), 0xff800000u);
@@ -143,19 +150,20 @@ TEST(TuneDocumentTest, NumbersAreReadStraightToFloat32) {
     const auto json =
         ReadTuneDocument(R"({"format": "ombrelux-tune", "version": 1, "cars": [{"name": "a", "fields": {"Weight": )" +
                          aboveHalfway + R"(, "HitPoints": 16777217, "Gears": 1e0}}]})");
-    EXPECT_EQ(Bits(*json.Cars[0].Values[0]), 0x3f800001u);
-    EXPECT_EQ(*json.Cars[0].Values[1], 16777216.0f);
-    EXPECT_EQ(*json.Cars[0].Values[9], 1.0f);
+    EXPECT_EQ(Bits(*json.Car(0).Values[0]), 0x3f800001u);
+    EXPECT_EQ(*json.Car(0).Values[1], 16777216.0f);
+    EXPECT_EQ(*json.Car(0).Values[9], 1.0f);
     const auto csv = ReadTuneDocument("name,Weight\r\na," + aboveHalfway + "\r\n");
-    EXPECT_EQ(Bits(*csv.Cars[0].Values[0]), 0x3f800001u);
+    EXPECT_EQ(Bits(*csv.Car(0).Values[0]), 0x3f800001u);
 }
 
 TEST(TuneDocumentTest, CsvQuotesNamesAndReadsThemBack) {
     TTuneDocument document;
     for (const char* name : {"plain", "com,ma", "quo\"te", "line\r\nbreak", " blanks ", ""}) {
-        document.Cars.emplace_back();
-        document.Cars.back().Name = name;
-        document.Cars.back().Values[0] = 1.5f;
+        TTuneCar car;
+        car.Name = name;
+        car.Values[0] = 1.5f;
+        document.AddCar(car);
     }
     const std::string csv = TuneCsvText(document);
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
@@ -165,49 +173,43 @@ TEST(TuneDocumentTest, CsvQuotesNamesAndReadsThemBack) {
               "SpeedModifier,RWDonoff,FWDonoff");
     EXPECT_NE(csv.find("\r\n\"quo\"\"te\",1.5,,"), std::string::npos) << csv;
     const auto read = ReadTuneDocument(csv);
-    ASSERT_EQ(read.Cars.size(), document.Cars.size());
-    for (std::size_t i = 0; i < read.Cars.size(); ++i) {
-        EXPECT_EQ(read.Cars[i].Name, document.Cars[i].Name);
-        EXPECT_EQ(read.Cars[i].Values, document.Cars[i].Values) << "empty cells are fields left alone";
-        EXPECT_EQ(read.Cars[i].Flags, document.Cars[i].Flags);
+    ASSERT_EQ(read.CarCount(), document.CarCount());
+    for (std::size_t i = 0; i < read.CarCount(); ++i) {
+        EXPECT_EQ(read.Car(i).Name, document.Car(i).Name);
+        EXPECT_EQ(read.Car(i).Values, document.Car(i).Values) << "empty cells are fields left alone";
+        EXPECT_EQ(read.Car(i).Flags, document.Car(i).Flags);
     }
 }
 
 TEST(TuneDocumentTest, CsvHeaderMayListAnyFieldsInAnyOrder) {
     const auto document = ReadTuneDocument("\xEF\xBB\xBFname,FWDonoff,Gears\nalfa,1,5\nbeta,,\n");
-    ASSERT_EQ(document.Cars.size(), 2u);
-    EXPECT_EQ(document.Cars[0].Name, "alfa");
-    EXPECT_EQ(document.Cars[0].Values[9], 5.0f);
-    EXPECT_EQ(document.Cars[0].Flags[FWDFlag], 1);
-    EXPECT_FALSE(document.Cars[0].Flags[RWDFlag]);
-    EXPECT_FALSE(document.Cars[0].Values[0]);
-    EXPECT_EQ(document.Cars[1].Place, "line 3");
-    EXPECT_FALSE(document.Cars[1].Values[9]);
+    ASSERT_EQ(document.CarCount(), 2u);
+    EXPECT_EQ(document.Car(0).Name, "alfa");
+    EXPECT_EQ(document.Car(0).Values[9], 5.0f);
+    EXPECT_EQ(document.Car(0).Flags[FWDFlag], 1);
+    EXPECT_FALSE(document.Car(0).Flags[RWDFlag]);
+    EXPECT_FALSE(document.Car(0).Values[0]);
+    EXPECT_EQ(document.Car(1).Place.Text(), "line 3");
+    EXPECT_FALSE(document.Car(1).Values[9]);
 }
 
 // Hands the text over in blocks of 1, 2, 3, ... bytes, as a pipe may.
-class TPieceInput final : public TTuneInput {
-public:
-    explicit TPieceInput(std::string_view text) : Text(text) {}
-
-    std::string_view NextBlock() override {
-        const std::string_view block = Text.substr(0, Size++);
-        Text.remove_prefix(block.size());
-        return block;
-    }
-
-private:
-    std::string_view Text;
-    std::size_t Size = 1;
-};
+TTuneRead Pieces(std::string_view text) {
+    return [text, size = std::size_t{1}](char* buffer, std::size_t room) mutable {
+        const std::string_view block = text.substr(0, std::min(size++, room));
+        text.remove_prefix(block.copy(buffer, block.size()));
+        return block.size();
+    };
+}
 
 // The document or the fault, as a text to compare.
 std::string Outcome(const std::function<TTuneDocument()>& read) {
     try {
         const TTuneDocument document = read();
         std::string cars;
-        for (const TTuneCar& car : document.Cars) {
-            cars += car.Name + "|" + car.Text + "|" + car.Place;
+        for (std::size_t index = 0; index < document.CarCount(); ++index) {
+            const TTuneCar car = document.Car(index);
+            cars += car.Name + "|" + car.Text + "|" + car.Place.Text();
             for (std::size_t field = 0; field < ValueFieldCount; ++field)
                 if (const auto value = car.Values[field]) cars += " " + std::to_string(Bits(*value));
             for (const auto& flag : car.Flags) cars += flag ? " flag " + std::to_string(*flag) : " no flag";
@@ -219,8 +221,8 @@ std::string Outcome(const std::function<TTuneDocument()>& read) {
     }
 }
 
-// A text read as it comes, in blocks that split its byte order mark, its
-// line ends and its tokens anywhere, reads to the same cars or the same
+// A text read as a pipe gives it, in blocks that split its byte order mark,
+// its line ends and its tokens anywhere, reads to the same cars or the same
 // fault as the whole text; a fault is told where a reader of the whole text
 // finds it first, whatever comes after it.
 TEST(TuneDocumentTest, ATextReadInPiecesReadsAsTheWholeText) {
@@ -252,25 +254,21 @@ TEST(TuneDocumentTest, ATextReadInPiecesReadsAsTheWholeText) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Outcome([&] { return ReadTuneDocument(c.Text); }), c.Outcome) << c.Text;
-        EXPECT_EQ(Outcome([&] {
-                      TPieceInput input(c.Text);
-                      return ReadTuneDocument(input);
-                  }),
-                  c.Outcome)
-            << c.Text;
+        EXPECT_EQ(Outcome([&] { return ReadTuneDocument(ReadTuneText(Pieces(c.Text))); }), c.Outcome) << c.Text;
     }
 }
 
 TEST(TuneDocumentTest, JsonFieldsMayBeLeftOutAndTextIsOptional) {
     const auto document = ReadTuneDocument(R"(  {"version": 1, "format": "ombrelux-tune",
         "cars": [{"fields": {"RWDonoff": 0, "Weight": -1.5}, "name": "x"}]})");
-    ASSERT_EQ(document.Cars.size(), 1u);
-    EXPECT_EQ(document.Cars[0].Name, "x");
-    EXPECT_EQ(document.Cars[0].Place, "cars[0]");
-    EXPECT_EQ(document.Cars[0].Values[0], -1.5f);
-    EXPECT_EQ(document.Cars[0].Flags[RWDFlag], 0);
-    EXPECT_FALSE(document.Cars[0].Flags[FWDFlag]);
-    for (std::size_t field = 1; field < ValueFieldCount; ++field) EXPECT_FALSE(document.Cars[0].Values[field]);
+    ASSERT_EQ(document.CarCount(), 1u);
+    const TTuneCar car = document.Car(0);
+    EXPECT_EQ(car.Name, "x");
+    EXPECT_EQ(car.Place.Text(), "cars[0]");
+    EXPECT_EQ(car.Values[0], -1.5f);
+    EXPECT_EQ(car.Flags[RWDFlag], 0);
+    EXPECT_FALSE(car.Flags[FWDFlag]);
+    for (std::size_t field = 1; field < ValueFieldCount; ++field) EXPECT_FALSE(car.Values[field]);
 }
 
 }  // namespace

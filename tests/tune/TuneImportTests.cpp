@@ -106,13 +106,14 @@ TEST_F(TuneImportTest, PlanningTakesTheFieldsWhoseStoredBitsDiffer) {
     Builder.SetFloat(1, FieldRecordOffset(idle), std::bit_cast<float>(0x7fc00000u));
     Builder.Save(Path);
     const TVehicleSession session(Path, false, SystemFileSystem());
-    TTuneDocument document;
-    TTuneCar& car = document.Cars.emplace_back();
+    TTuneCar car;
     car.Name = "bmw";
     car.Values[static_cast<std::size_t>(weight)] = -0.0f;
     car.Values[static_cast<std::size_t>(idle)] = std::bit_cast<float>(0x7fc00000u);
     car.Values[static_cast<std::size_t>(gears)] = session.Record(1).FloatAt(FieldRecordOffset(gears));
     car.Flags = {session.Record(1).ByteAt(FieldRecordOffset(RWDField)), std::uint8_t{7}};
+    TTuneDocument document;
+    document.AddCar(car);
 
     const std::vector<TTuneChange> changes = PlanTune(session, document, "tune");
     ASSERT_EQ(changes.size(), 2u);
