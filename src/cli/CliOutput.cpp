@@ -16,7 +16,7 @@ void WriteJson(std::ostream& out, const TJson& json) { out << JsonText(json) << 
 
 std::string FieldText(const TCarRecord& record, int field) {
     if (field >= ValueFieldCount) return FlagShowsChecked(record, field) ? "checked" : "unchecked";
-    return DisplayText(record, field, Separator);
+    return DisplayText(record, field, ToolDecimalSeparator);
 }
 
 std::string FieldValueText(const TCarRecord& record, int field) {

@@ -23,7 +23,7 @@ using TJson =
 
 // Tunes, reports and the command line read and write numbers with the full
 // stop whatever the locale, so that scripts get the same text everywhere.
-inline constexpr char Separator = '.';
+inline constexpr char ToolDecimalSeparator = '.';
 
 // A file, a car, a field or a value that an operation cannot take: the whole
 // message, naming the file where there is one. It is held with its control

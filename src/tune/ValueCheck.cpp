@@ -56,7 +56,7 @@ std::vector<TValueWarning> CheckRecord(const TCarRecord& record, int index) {
                                 "not-finite",
                                 {field},
                                 ValueWarning::NotFinite(std::string(FieldName(field)),
-                                                        FloatToStrGeneral(value, 7, Separator))});
+                                                        FloatToStrGeneral(value, 7, ToolDecimalSeparator))});
     }
     for (const auto& [lower, upper] : SpeedOrder()) {
         const float low = Value(record, lower);

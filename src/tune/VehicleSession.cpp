@@ -45,7 +45,7 @@ void RefuseOutputIntoTheFile(TFileSystem& files, const std::string& path) {
 TVehicleSession::TVehicleSession(const std::string& path, bool backup, TFileSystem& files)
     : Path(path), Files(files), Dialogs(backup), Editor(Dialogs, files) {
     RefuseOutputIntoTheFile(files, path);
-    Editor.DecimalSeparator = Separator;
+    Editor.DecimalSeparator = ToolDecimalSeparator;
     if (!Editor.OpenFile(path)) {
         const auto errors = Errors();
         throw EInputError(errors.empty() ? OpenForReadingFailedMessage(path) : errors.front());
