@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build, the tests and the editor need
 # (librsvg2-bin draws the icons; help2man and scdoc write the manual pages;
 # groff-base, desktop-file-utils and appstream check them, the desktop entry
-# and the metainfo; zsh and fish run the shell completions),
+# and the metainfo; zsh and fish run the shell completions, shellcheck checks
+# the bash one),
 # and any further packages named as arguments; does nothing when they are
 # all present.
 set -euo pipefail
@@ -15,7 +16,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   util-linux
   librsvg2-bin groff-base desktop-file-utils appstream help2man scdoc
-  zsh fish
+  zsh fish shellcheck
   "$@"
 )
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -51,15 +52,33 @@ CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& 
 }
 
 void AddFileArgument(CLI::App* command, std::string& file) {
-    command->add_option("FILE", file, "vehicle file")->required();
+    command->add_option("FILE", file, "vehicle file")->required()->check(Completes(TCompletion::File));
 }
 
 void AddCarArgument(CLI::App* command, const std::string& name, std::string& car) {
-    command->add_option(name, car, "record index or internal name")->required();
+    command->add_option(name, car, "record index or internal name")->required()->check(Completes(TCompletion::Car));
 }
 
 void AddBackupFlag(CLI::App* command, bool& backup) {
     command->add_flag("--backup", backup, "copy FILE to its .bak file before writing");
+}
+
+std::unique_ptr<CLI::App> MakeCliApp(TCliRun& run) {
+    auto app = std::make_unique<CLI::App>(
+        "Lists, shows, changes, compares, exports, imports and checks the car values of a vehicle file.", ProgramName);
+    // Options begin with "-" or "--" on Windows too: "/Users/me/cars.bin" and
+    // "/h" are file names there as well (CLI11 reads "/x" as an option on Windows).
+    app->allow_windows_style_options(false);
+    app->set_version_flag("--version", std::string(ProgramName) + " " + OMBRELUX_VERSION);
+    app->require_subcommand(1);
+    app->get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app->footer(
+        "CAR, FROM and TO are a 0-based record index or an internal name that names exactly one record.\n"
+        "Numbers are read and written with \".\" as the decimal separator.\n"
+        "Exit status: 0 done, 2 a wrong command line or a problem with a file, a car, a field or a value;\n"
+        "diff and check: 0 same or clean, 1 different or warnings, 2 a wrong command line or any error.");
+    for (const TAddCommand add : Commands) add(*app, run);
+    return app;
 }
 
 int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
@@ -69,22 +88,9 @@ int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
 
 int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
            TFileSystem& files) {
-    CLI::App app{"Lists, shows, changes, compares, exports, imports and checks the car values of a vehicle file.",
-                 ProgramName};
-    // Options begin with "-" or "--" on Windows too: "/Users/me/cars.bin" and
-    // "/h" are file names there as well (CLI11 reads "/x" as an option on Windows).
-    app.allow_windows_style_options(false);
-    app.set_version_flag("--version", std::string(ProgramName) + " " + OMBRELUX_VERSION);
-    app.require_subcommand(1);
-    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
-    app.footer(
-        "CAR, FROM and TO are a 0-based record index or an internal name that names exactly one record.\n"
-        "Numbers are read and written with \".\" as the decimal separator.\n"
-        "Exit status: 0 done, 2 a wrong command line or a problem with a file, a car, a field or a value;\n"
-        "diff and check: 0 same or clean, 1 different or warnings, 2 a wrong command line or any error.");
-
     TCliRun run{in, out, err, files, {}, false, CliSuccess};
-    for (const TAddCommand add : Commands) add(app, run);
+    const std::unique_ptr<CLI::App> made = MakeCliApp(run);
+    CLI::App& app = *made;
 
     if (IsUnknownCommand(app, args)) {
         PrintError(err, "unknown command \"" + args.front() + "\"; see --help");

@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Cli.h"
+#include "cli/CliCompletion.h"
 #include "platform/FileSystem.h"
 
 namespace ombrelux {
@@ -27,6 +28,11 @@ struct TCliRun {
 };
 
 using TAddCommand = void (*)(CLI::App& app, TCliRun& run);
+
+// The application RunCli parses with: every command with its options and
+// arguments, each running into `run` once parsed. The shell completions are
+// made from it (tools/MakeCompletions.cpp).
+std::unique_ptr<CLI::App> MakeCliApp(TCliRun& run);
 
 void AddListCommand(CLI::App& app, TCliRun& run);
 void AddShowCommand(CLI::App& app, TCliRun& run);

@@ -105,8 +105,10 @@ void AddDiffCommand(CLI::App& app, TCliRun& run) {
     auto options = std::make_shared<TDiffOptions>();
     CLI::App* command =
         AddCommand(app, "diff", "Every value, flag and byte in which two vehicle files differ, record by record");
-    command->add_option("OLD", options->File, "vehicle file, for example the .bak file")->required();
-    command->add_option("NEW", options->New, "vehicle file")->required();
+    command->add_option("OLD", options->File, "vehicle file, for example the .bak file")
+        ->required()
+        ->check(Completes(TCompletion::File));
+    command->add_option("NEW", options->New, "vehicle file")->required()->check(Completes(TCompletion::File));
     command->add_flag("--json", options->Json, "a JSON object with the records that differ");
     OnParsed(command, run, options, DiffCommand);
 }

@@ -48,12 +48,13 @@ void AddExportCommand(CLI::App& app, TCliRun& run) {
     CLI::App* command =
         AddCommand(app, "export", "A tune document of the chosen cars (all by default), JSON or CSV");
     AddFileArgument(command, options->File);
-    command->add_option("CAR", options->Cars, "record index or internal name");
+    command->add_option("CAR", options->Cars, "record index or internal name")->check(Completes(TCompletion::Car));
     command
         ->add_option("-o,--output", options->Output,
                      "write the document to this file instead of the standard output (\"-\"); a link is followed, "
                      "a device or a pipe is written into")
-        ->type_name("OUT");
+        ->type_name("OUT")
+        ->check(Completes(TCompletion::File));
     command->add_flag("--csv", options->Csv, "CSV: a header row, then one row per car");
     OnParsed(command, run, options, ExportCommand);
 }

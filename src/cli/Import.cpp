@@ -154,7 +154,8 @@ void AddImportCommand(CLI::App& app, TCliRun& run) {
         ->add_option("TUNE", options->Tune,
                      "tune document, JSON or CSV, as export writes it; \"-\" reads the standard input; at most " +
                          std::to_string(MaxTuneDocumentSize / (1024 * 1024)) + " MiB")
-        ->required();
+        ->required()
+        ->check(Completes(TCompletion::File));
     AddBackupFlag(command, options->Backup);
     command->add_flag("--dry-run", options->DryRun, "print what would change and write nothing");
     OnParsed(command, run, options, ImportCommand);
@@ -165,9 +166,11 @@ void AddRestoreCommand(CLI::App& app, TCliRun& run) {
     CLI::App* command = AddCommand(
         app, "restore", "Puts the values of the chosen cars (all by default) back as the backup holds them");
     AddFileArgument(command, options->File);
-    command->add_option("CAR", options->Cars, "record index or internal name; the backup's car of the same name");
+    command->add_option("CAR", options->Cars, "record index or internal name; the backup's car of the same name")
+        ->check(Completes(TCompletion::Car));
     command->add_option("--from", options->From, "the backup to restore from; FILE's .bak file by default")
-        ->type_name("BACKUP");
+        ->type_name("BACKUP")
+        ->check(Completes(TCompletion::File));
     command->add_flag("--dry-run", options->DryRun, "print what would change and write nothing");
     // Refused with its reason rather than as an unknown option.
     command->add_flag("--backup", options->Backup)->group("");

@@ -220,7 +220,8 @@ void AddSetCommand(CLI::App& app, TCliRun& run) {
     AddCarArgument(command, "CAR", options->Car);
     command->add_option("VALUES", options->Items, "field name = new text; a flag takes 0 or 1")
         ->required()
-        ->type_name("FIELD=TEXT");
+        ->type_name("FIELD=TEXT")
+        ->check(Completes(TCompletion::Field));
     AddBackupFlag(command, options->Backup);
     OnParsed(command, run, options, SetCommand);
 }
