@@ -93,7 +93,7 @@ const std::array<TCarName, 84> CarNameTable = {{
 
 std::string DisplayName(std::string_view internalName) {
     // The list texts of the table by internal name, made once: the loader
-    // asks for every record of the file, a table of many thousand.
+    // asks for every record of the file, which may hold many thousand.
     static const auto listTexts = [] {
         std::unordered_map<std::string_view, std::string> texts;
         for (const TCarName& car : CarNameTable)
