@@ -1,5 +1,7 @@
 // ombrelux-cli list, show and fields: what a file and the catalogue hold.
 
+#include <charconv>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -32,6 +34,16 @@ bool NameSelects(const TVehicleSession& session, const std::string& name, int in
     }
 }
 
+// The size of the pieces the plain list is written in.
+constexpr std::size_t ListPieceSize = std::size_t{64} << 10;
+
+// The decimal digits of `value`, as std::to_string gives them.
+void AppendNumber(std::string& text, std::int32_t value) {
+    char digits[16];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    text.append(digits, end);
+}
+
 int ListCommand(const TListOptions& options, TCliRun& run) {
     if (options.Names && options.Json) throw ECliError(CliUsageError, "--names and --json exclude each other");
     const TVehicleSession session(options.File, false, run.Files);
@@ -54,9 +66,23 @@ int ListCommand(const TListOptions& options, TCliRun& run) {
         WriteJson(run.Out, list);
         return CliSuccess;
     }
-    for (std::int32_t i = 0; i < count; ++i)
-        run.Out << std::to_string(i) << '\t' << std::to_string(session.RecordOffset(i)) << '\t'
-                << EscapeControls(session.ListText(i)) << '\n';
+    // The lines are built in one text and written a piece at a time: a file
+    // of many records costs a few large writes, not several per line.
+    std::string lines;
+    lines.reserve(ListPieceSize + 256);
+    for (std::int32_t i = 0; i < count; ++i) {
+        AppendNumber(lines, i);
+        lines += '\t';
+        AppendNumber(lines, session.RecordOffset(i));
+        lines += '\t';
+        AppendEscapedControls(lines, session.ListText(i));
+        lines += '\n';
+        if (lines.size() >= ListPieceSize) {
+            run.Out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+            lines.clear();
+        }
+    }
+    run.Out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
     return CliSuccess;
 }
 

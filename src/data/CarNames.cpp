@@ -1,5 +1,7 @@
 #include "data/CarNames.h"
 
+#include <unordered_map>
+
 namespace ombrelux {
 
 const std::array<TCarName, 84> CarNameTable = {{
@@ -90,18 +92,16 @@ const std::array<TCarName, 84> CarNameTable = {{
 }};
 
 std::string DisplayName(std::string_view internalName) {
-    // The internal names with their lengths, measured once: the loader asks
-    // for every record of the file.
-    static const auto internalNames = [] {
-        std::array<std::string_view, CarNameTable.size()> names;
-        for (std::size_t i = 0; i < names.size(); ++i) names[i] = CarNameTable[i].Internal;
-        return names;
+    // The list texts of the table by internal name, made once: the loader
+    // asks for every record of the file, which may hold many thousand.
+    static const auto listTexts = [] {
+        std::unordered_map<std::string_view, std::string> texts;
+        for (const TCarName& car : CarNameTable)
+            texts.emplace(car.Internal, std::string(car.Display) + " (" + car.Internal + ")");
+        return texts;
     }();
-    for (std::size_t i = 0; i < internalNames.size(); ++i) {
-        if (internalName == internalNames[i])
-            return std::string(CarNameTable[i].Display) + " (" + CarNameTable[i].Internal + ")";
-    }
-    return std::string(internalName);
+    const auto found = listTexts.find(internalName);
+    return found == listTexts.end() ? std::string(internalName) : found->second;
 }
 
 }  // namespace ombrelux

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "data/VehicleFormat.h"
@@ -10,7 +11,13 @@ namespace ombrelux {
 
 // The first 552 bytes of one record, verbatim; offsets are record offsets.
 struct TCarRecord {
-    std::array<std::uint8_t, CarRecordSize> Bytes{};
+    std::array<std::uint8_t, CarRecordSize> Bytes;
+
+    // All zeros.
+    TCarRecord() : Bytes{} {}
+    // The record whose CarRecordSize bytes are at `bytes`: copied once, into
+    // the record's own place (a vector's emplace_back), never zeroed first.
+    explicit TCarRecord(const std::uint8_t* bytes) { std::memcpy(Bytes.data(), bytes, Bytes.size()); }
 
     std::int32_t RecordLength() const;
     // The name's bytes up to its first NUL, or all 32 when it has none.

@@ -102,6 +102,9 @@ TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path, std::si
     set.Records.reserve(static_cast<std::size_t>(count));
     set.RecordOffsets.reserve(static_cast<std::size_t>(count));
     set.ListTexts.reserve(static_cast<std::size_t>(count));
+    // The game's 84 records (46 KB) are below a large page and get no advice;
+    // the 55 MB of 100,000 records in 4 KiB pages cost some 13,000 page faults,
+    // more than half again the time of `list` of such a file (bench/README.md).
     PreferLargePages(set.Records.data(), set.Records.capacity() * sizeof(TCarRecord));
 
     std::int64_t offset = FirstRecordOffset;
@@ -118,8 +121,7 @@ TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path, std::si
         if (end > AddressableEnd)
             return Refuse(path, LoadProblem::RecordBeyondAddressable(i, offset));
 
-        TCarRecord& record = set.Records.emplace_back();
-        std::memcpy(record.Bytes.data(), bytes, record.Bytes.size());
+        const TCarRecord& record = set.Records.emplace_back(bytes);
         set.RecordOffsets.push_back(static_cast<std::int32_t>(offset));
         set.ListTexts.push_back(Windows1250ToUtf8(DisplayName(record.InternalName())));
         offset = end;

@@ -1,5 +1,6 @@
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/NumberText.h"
@@ -71,8 +72,10 @@ std::size_t Utf8SequenceLength(std::string_view text) {
 }  // namespace
 
 std::string Windows1250ToUtf8(std::string_view text) {
-    // An ASCII text keeps its size, so a short one stays inside the string
-    // itself: the loader decodes one name for every record.
+    // An ASCII text is its own UTF-8 and is copied whole: the loader decodes
+    // one name for every record.
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(text.begin(), text.end(), ascii)) return std::string(text);
     std::string utf8;
     utf8.reserve(text.size());
     for (const char c : text) {
@@ -85,22 +88,30 @@ std::string Windows1250ToUtf8(std::string_view text) {
     return utf8;
 }
 
-std::string EscapeControls(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
+void AppendEscapedControls(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += text[i++];
+            continue;
+        }
         const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(text.substr(i));
         const std::string_view sequence = text.substr(i, length);
-        if (length == 0 || byte < 0x20 || byte == 0x7F) {
-            result += "\\x" + HexByte(byte);
+        if (length == 0 || byte < 0x80) {
+            out += "\\x" + HexByte(byte);
         } else if (StartsWithC1Control(sequence)) {
-            result += "\\x" + HexByte(static_cast<std::uint8_t>(sequence[1]));
+            out += "\\x" + HexByte(static_cast<std::uint8_t>(sequence[1]));
         } else {
-            result += sequence;
+            out += sequence;
         }
         i += length == 0 ? 1 : length;
     }
+}
+
+std::string EscapeControls(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    AppendEscapedControls(result, text);
     return result;
 }
 

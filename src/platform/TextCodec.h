@@ -17,6 +17,8 @@ std::string Windows1250ToUtf8(std::string_view text);
 // a path would break the one-record-per-line output and the one-line errors,
 // and the output stays valid UTF-8 whatever a file holds.
 std::string EscapeControls(std::string_view text);
+// The same appended to `out`, for a caller that builds many lines in one text.
+void AppendEscapedControls(std::string& out, std::string_view text);
 
 // A text of the user's as a message quotes it, between `quote`s: whole up to
 // ShownTextLimit bytes; a longer one (an 8 MiB car name) cut there, at a

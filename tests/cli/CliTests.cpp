@@ -96,6 +96,25 @@ TEST_F(CliTest, ControlCharactersInNamesCannotBreakTheLines) {
     EXPECT_EQ(parsed[2]["name"], "a\tb\nc");
 }
 
+// A list longer than a piece of the output: no line lost, doubled or cut
+// where one piece ends and the next begins.
+TEST_F(CliTest, ALongListComesWholeAndInOrder) {
+    TVehicleFileBuilder builder;
+    std::string expected;
+    for (int i = 0; i < 700; ++i) {
+        const std::string name = "car" + std::to_string(i) + std::string(20, '\x1f');
+        builder.AddCar(name, 548);
+        std::string escaped = "car" + std::to_string(i);
+        for (int k = 0; k < 20; ++k) escaped += "\\x1f";
+        expected += std::to_string(i) + '\t' + std::to_string(8 + 552 * i) + '\t' + escaped + '\n';
+    }
+    builder.Save(Path);
+    ASSERT_GT(expected.size(), std::size_t{1} << 16);
+    const TRun run = RunTool({"list", Path});
+    EXPECT_EQ(run.Status, CliSuccess) << run.Err;
+    EXPECT_EQ(run.Out, expected);
+}
+
 // Each name printed, given back as CAR, selects its own record: shell
 // completion offers them as they are.
 TEST_F(CliTest, ListNamesGivesTheNamesThatSelectTheirCar) {
