@@ -234,7 +234,7 @@ std::string ZshDescription(const std::string& text) {
     return escaped;
 }
 
-// The action of an _arguments spec; `carPlace` is the place, from 1, of the
+// The action of an _arguments word; `carPlace` is the place, from 1, of the
 // file a car completes from. A leading space: _arguments runs the action as
 // it is, without compadd options.
 std::string ZshAction(TCompletion completion, int carPlace = 0) {
@@ -247,32 +247,32 @@ std::string ZshAction(TCompletion completion, int carPlace = 0) {
     return "( )";
 }
 
-std::vector<std::string> ZshOptionSpecs(const std::vector<TArgument>& options) {
-    std::vector<std::string> specs;
+std::vector<std::string> ZshOptionWords(const std::vector<TArgument>& options) {
+    std::vector<std::string> words;
     for (const auto& option : options) {
         std::string text = "[" + ZshDescription(option.Description) + "]";
         if (!option.ValueName.empty())
             text += ":" + ZshDescription(option.ValueName) + ":" + ZshAction(option.Completion);
         if (option.Names.size() > 1)
-            specs.push_back(SingleQuoted("(" + Join(option.Names, " ") + ")") + "{" + Join(option.Names, ",") + "}" +
+            words.push_back(SingleQuoted("(" + Join(option.Names, " ") + ")") + "{" + Join(option.Names, ",") + "}" +
                             SingleQuoted(text));
         else
-            specs.push_back(SingleQuoted(option.Names.front() + text));
+            words.push_back(SingleQuoted(option.Names.front() + text));
     }
-    return specs;
+    return words;
 }
 
 // Each command's branch of the case: _arguments with its options and positionals.
 std::string ZshArguments(const TCli& cli) {
     std::vector<std::string> branches;
     for (const auto& command : cli.Commands) {
-        std::vector<std::string> specs = ZshOptionSpecs(command.Options);
+        std::vector<std::string> words = ZshOptionWords(command.Options);
         for (const auto& positional : command.Positionals)
-            specs.push_back(SingleQuoted(std::string(positional.Repeated ? "*" : "") + ":" +
+            words.push_back(SingleQuoted(std::string(positional.Repeated ? "*" : "") + ":" +
                                          ZshDescription(positional.Names.front()) + ":" +
                                          ZshAction(positional.Completion, command.FilePlace + 1)));
         std::string branch = "        " + command.Name + ")\n            _arguments";
-        for (const auto& spec : specs) branch += " \\\n                " + spec;
+        for (const auto& word : words) branch += " \\\n                " + word;
         branches.push_back(branch + "\n            ;;");
     }
     return Join(branches, "\n");
@@ -283,7 +283,7 @@ std::string ZshCompletion(const TCli& cli, const std::string& path) {
     for (const auto& command : cli.Commands)
         commands.push_back("        " + SingleQuoted(command.Name + ":" + command.Description));
     std::vector<std::string> options;
-    for (const auto& spec : ZshOptionSpecs(cli.Options)) options.push_back("        " + spec + " \\");
+    for (const auto& word : ZshOptionWords(cli.Options)) options.push_back("        " + word + " \\");
     return Fill(path, {{"PROGRAM", cli.Program},
                        {"FIELDS", Join(FieldNames(), " ")},
                        {"CAR_NAMES", cli.CarNames},
