@@ -170,7 +170,7 @@ bool TEditor::WriteField(TVehicleWrite& write, int index, int field, std::uint32
     if (!IsValidIndex(index)) return false;
     TCarRecord& record = Loaded.Records[static_cast<std::size_t>(index)];
     const std::int32_t recordOffset = Loaded.RecordOffsets[static_cast<std::size_t>(index)];
-    const std::int32_t fieldOffset = FieldOffsets.at(static_cast<std::size_t>(field));
+    const std::int32_t fieldOffset = FieldRecordOffset(field);
     if (field < ValueFieldCount) {
         const auto number = std::bit_cast<float>(value);
         if (!WriteFloat(write, recordOffset, fieldOffset, number)) return false;
@@ -185,19 +185,20 @@ bool TEditor::WriteField(TVehicleWrite& write, int index, int field, std::uint32
 
 std::size_t TEditor::WriteFields(TVehicleWrite& write, int index, std::vector<TFieldValue>& values) {
     if (!IsValidIndex(index)) return 0;
-    const auto offsetOf = [](int field) { return FieldRecordOffset(field); };
     const auto widthOf = [](int field) { return field < ValueFieldCount ? std::int32_t{4} : std::int32_t{1}; };
-    std::sort(values.begin(), values.end(),
-              [&](const TFieldValue& a, const TFieldValue& b) { return offsetOf(a.Field) < offsetOf(b.Field); });
+    std::sort(values.begin(), values.end(), [](const TFieldValue& a, const TFieldValue& b) {
+        return FieldRecordOffset(a.Field) < FieldRecordOffset(b.Field);
+    });
     TCarRecord& record = Loaded.Records[static_cast<std::size_t>(index)];
     const std::int64_t recordOffset = Loaded.RecordOffsets[static_cast<std::size_t>(index)];
     std::vector<std::uint8_t> run;
     std::size_t written = 0;
     while (written < values.size()) {
-        const std::int32_t start = offsetOf(values[written].Field);
+        const std::int32_t start = FieldRecordOffset(values[written].Field);
         std::size_t end = written;
         run.clear();
-        while (end < values.size() && offsetOf(values[end].Field) == start + static_cast<std::int32_t>(run.size())) {
+        while (end < values.size() &&
+               FieldRecordOffset(values[end].Field) == start + static_cast<std::int32_t>(run.size())) {
             const TFieldValue& value = values[end];
             if (value.Field < ValueFieldCount) {
                 const auto bytes = Float32Bytes(std::bit_cast<float>(value.Value));
@@ -211,8 +212,7 @@ std::size_t TEditor::WriteFields(TVehicleWrite& write, int index, std::vector<TF
         for (; written < end; ++written) {
             const int field = values[written].Field;
             const std::int32_t offset = FieldRecordOffset(field);
-            const std::int32_t at = offsetOf(field) - start;
-            std::copy_n(run.begin() + at, widthOf(field), record.Bytes.begin() + offset);
+            std::copy_n(run.begin() + (offset - start), widthOf(field), record.Bytes.begin() + offset);
         }
     }
     return written;

@@ -90,8 +90,9 @@ public:
     bool Read(void* buffer, std::size_t count) override {
         if (Fd == NoFile)
             return Failed(SystemReason(EBADF));
-        const auto [moved, last] = Transfer(static_cast<unsigned char*>(buffer), count,
-                                            [&](unsigned char* at, std::size_t size, std::size_t) { return ReadUpTo(at, size); });
+        const auto [moved, last] =
+            Transfer(static_cast<unsigned char*>(buffer), count,
+                     [&](unsigned char* at, std::size_t size, std::size_t) { return ReadUpTo(at, size); });
         if (moved == count)
             return true;
         if (last == 0)
@@ -128,10 +129,10 @@ public:
             return Failed(SystemReason(EBADF));
         if (offset < 0)
             return Failed(SystemReason(EINVAL));
-        const auto [moved, last] = Transfer(static_cast<unsigned char*>(buffer), count,
-                                            [&](unsigned char* at, std::size_t size, std::size_t before) {
-                                                return ReadSomeAt(Fd, offset + static_cast<std::int64_t>(before), at, size);
-                                            });
+        const auto readAt = [&](unsigned char* at, std::size_t size, std::size_t before) {
+            return ReadSomeAt(Fd, offset + static_cast<std::int64_t>(before), at, size);
+        };
+        const auto [moved, last] = Transfer(static_cast<unsigned char*>(buffer), count, readAt);
         return moved == count || Failed(last == 0 ? "Unexpected end of file" : LastReason());
     }
 
@@ -140,10 +141,10 @@ public:
             return Failed(SystemReason(EBADF));
         if (offset < 0)
             return Failed(SystemReason(EINVAL));
-        const auto [moved, last] = Transfer(static_cast<const unsigned char*>(data), count,
-                                            [&](const unsigned char* at, std::size_t size, std::size_t before) {
-                                                return WriteSomeAt(Fd, offset + static_cast<std::int64_t>(before), at, size);
-                                            });
+        const auto writeAt = [&](const unsigned char* at, std::size_t size, std::size_t before) {
+            return WriteSomeAt(Fd, offset + static_cast<std::int64_t>(before), at, size);
+        };
+        const auto [moved, last] = Transfer(static_cast<const unsigned char*>(data), count, writeAt);
         if (moved == count)
             return true;
         // Each positional write answers for itself: the close of the handle

@@ -1,7 +1,7 @@
 #include "platform/NumberText.h"
-#include "platform/TextCodec.h"
 
 #include "platform/Exception.h"
+#include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <bit>

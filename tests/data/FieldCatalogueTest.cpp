@@ -19,8 +19,9 @@ TEST(FieldOffsets, EveryFieldIsFoundTheSameWayByTableAndByItsRow) {
     std::set<int> offsets;
     for (int field = 0; field < FieldCount; ++field) {
         EXPECT_TRUE(offsets.insert(FieldOffsets[static_cast<std::size_t>(field)]).second) << FieldName(field);
-        const std::int32_t row = field < ValueFieldCount ? ValueFields[static_cast<std::size_t>(field)].RecordOffset
-                                                         : FlagFields[static_cast<std::size_t>(field - ValueFieldCount)].RecordOffset;
+        const auto at = static_cast<std::size_t>(field);
+        const std::int32_t row =
+            field < ValueFieldCount ? ValueFields[at].RecordOffset : FlagFields[at - ValueFieldCount].RecordOffset;
         EXPECT_EQ(FieldOffsets[static_cast<std::size_t>(field)], row) << FieldName(field);
         EXPECT_EQ(FieldRecordOffset(field), row) << FieldName(field);
     }

@@ -204,7 +204,9 @@ TEST_F(RealFailuresTest, AFileReplacedOrDeletedDuringTheWriteIsNeverReportedSave
                                               " was replaced or deleted while it was written, so the change is not "
                                               "in it; open it again");
             EXPECT_EQ(std::count(child.Lines.begin(), child.Lines.end(), "message: Record Saved"), 0);
-            if (replaced) EXPECT_EQ(ReadFileBytes(Path()), other);
+            if (replaced) {
+                EXPECT_EQ(ReadFileBytes(Path()), other);
+            }
             EXPECT_EQ(ReadFileBytes(BackupPath()), backup == "yes" ? Original : OldBackup);
             EXPECT_EQ(NamesIn(Folder()), (replaced ? std::set<std::string>{"cars.bin", "cars.bak"}
                                                    : std::set<std::string>{"cars.bak"}));

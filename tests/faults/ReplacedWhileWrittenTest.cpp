@@ -194,8 +194,9 @@ TEST_P(ReplacedWhileWrittenTest, EveryMomentEndsInTheFileAtTheNameOrAnError) {
             ASSERT_TRUE(backup == Original || backup == Other || backup == Lengthened)
                 << "the backup is no copy of the file";
             for (std::size_t i = 0; i < backup.size(); ++i) {
-                if (!std::binary_search(changed.begin(), changed.end(), i))
+                if (!std::binary_search(changed.begin(), changed.end(), i)) {
                     ASSERT_EQ(file[i], backup[i]) << "the backup is not the file just before the write, offset " << i;
+                }
             }
         } else {
             EXPECT_FALSE(outcome.Error.empty());
@@ -210,7 +211,9 @@ TEST_P(ReplacedWhileWrittenTest, EveryMomentEndsInTheFileAtTheNameOrAnError) {
     // The change comes too early for a lengthened or shortened file to load
     // only at the first operations; a replacement of the same cars is
     // written once it is the file that is opened for the write.
-    if (std::get<1>(GetParam()) == TChange::Replaced) EXPECT_GT(succeeded, 0);
+    if (std::get<1>(GetParam()) == TChange::Replaced) {
+        EXPECT_GT(succeeded, 0);
+    }
 }
 
 class ReplacedOrDeletedTest : public ReplacedWhileWrittenTest {};

@@ -204,7 +204,9 @@ TEST(Accessible, EveryMainControlHasANameAndADescription) {
         const TAccessibleText text = MainControlAccessible(control.Kind, control.Field);
         EXPECT_FALSE(text.Name.empty()) << control.Field;
         EXPECT_FALSE(text.Description.empty()) << control.Field;
-        if (control.Kind == TControlKind::Field) EXPECT_EQ(text.Name, FieldCaption(control.Field));
+        if (control.Kind == TControlKind::Field) {
+            EXPECT_EQ(text.Name, FieldCaption(control.Field));
+        }
     }
     EXPECT_EQ(MainControlAccessible(TControlKind::CarList), (TAccessibleText{"Auto", MainFormTexts.CarNameBoxHint}));
     EXPECT_EQ(MainControlAccessible(TControlKind::Field, 0).Description, ValueEditHints[0]);
