@@ -57,6 +57,13 @@ bool TEditor::LoadFile(const std::string& path) {
     return true;
 }
 
+std::optional<TRecordSet> TEditor::Reread() {
+    TLoadResult result = LoadVehicleFile(Files, FileName);
+    if (!result.Loaded) return std::nullopt;
+    std::swap(Loaded, result.RecordSet);
+    return std::move(result.RecordSet);
+}
+
 TFormContents TEditor::FormShowing(int index) const {
     return ombrelux::FormShowing(Loaded.Records.at(static_cast<std::size_t>(index)), DecimalSeparator);
 }

@@ -79,6 +79,11 @@ public:
     // Replaces the records by those of `path`; on failure reports it and holds none.
     bool LoadFile(const std::string& path);
 
+    // Reads FileName again without a word to the user. When it loads, its
+    // records replace those held and the records held before are given back;
+    // nothing when it cannot be loaded now, and the records held stay.
+    std::optional<TRecordSet> Reread();
+
     // The texts and check states that show record `index`.
     TFormContents FormShowing(int index) const;
     // Whether saving `form` would change record `index`: a text changes its

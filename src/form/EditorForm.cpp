@@ -160,6 +160,12 @@ bool TEditorForm::CopyChoiceAccepted(const TCopyChoice& choice) {
     return accepted;
 }
 
+void TEditorForm::FileChanged() {}
+
+void TEditorForm::WindowActivated() {}
+
+bool TEditorForm::CloseRequested() { return true; }
+
 bool TEditorForm::EditKeyPress(char32_t key) const { return ValueKeyAccepted(key, Model.DecimalSeparator); }
 
 void TEditorForm::ShowLoadedRecords() {

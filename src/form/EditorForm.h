@@ -75,6 +75,13 @@ public:
     // The copy dialog's confirmation: the same car on both sides (two empty
     // lists included) is refused with a message owned by the dialog.
     bool CopyChoiceAccepted(const TCopyChoice& choice);
+    // The watched file changed on disk.
+    void FileChanged();
+    // The main window became the active window.
+    void WindowActivated();
+    // The close box, or any other close of the main window: true when the
+    // window may close.
+    bool CloseRequested();
     // A character typed into a value edit: true when it is taken.
     bool EditKeyPress(char32_t key) const;
 

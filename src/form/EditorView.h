@@ -86,8 +86,14 @@ public:
     virtual bool AskYesNo(TFormWindow owner, const std::string& question) = 0;
     // Shows the modeless about box, or brings it to the front.
     virtual void ShowAbout() = 0;
-    // Closes the main window, which ends the program.
+    // Closes the main window as its close box does: through
+    // TEditorForm::CloseRequested, and only when it allows. Closing the main
+    // window ends the program.
     virtual void Close() = 0;
+    // Watches the file `path` (none when empty) for changes by any program,
+    // its replacement by a rename and its deletion included, and reports
+    // each through TEditorForm::FileChanged.
+    virtual void WatchFile(const std::string& path) = 0;
 };
 
 }  // namespace ombrelux

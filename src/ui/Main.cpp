@@ -414,6 +414,8 @@ void TMainForm::ShowAbout() {
 
 void TMainForm::Close() { close(); }
 
+void TMainForm::WatchFile(const std::string& path) { static_cast<void>(path); }
+
 std::optional<QString> TMainForm::ExecuteOpenDialog(const QString& offered) {
     if (!offered.isEmpty()) OpenDialog()->selectFile(offered);
     const int result = OpenDialog()->exec();

@@ -92,6 +92,7 @@ public:
     bool AskYesNo(TFormWindow owner, const std::string& question) override;
     void ShowAbout() override;
     void Close() override;
+    void WatchFile(const std::string& path) override;
 
 protected:
     // Shows the open dialog offering `offered`; the chosen path, or nothing

@@ -316,6 +316,8 @@ void TMainForm::ShowAbout() { AboutForm().Show(); }
 
 void TMainForm::Close() { DestroyWindow(Handle); }
 
+void TMainForm::WatchFile(const std::string& path) { static_cast<void>(path); }
+
 void TMainForm::Command(int id, int notification) {
     if (Form == nullptr) return;
     switch (id) {

@@ -96,6 +96,7 @@ public:
     static std::vector<std::string> DroppedFiles(HDROP drop);
     void ShowAbout() override;
     void Close() override;
+    void WatchFile(const std::string& path) override;
 
 protected:
     // The open dialog offering `offered`: the chosen name as Windows gives it

@@ -134,4 +134,6 @@ void TScriptedView::ShowAbout() { ++AboutShowings; }
 
 void TScriptedView::Close() { Closed = true; }
 
+void TScriptedView::WatchFile(const std::string& path) { Watched = path; }
+
 }  // namespace ombrelux::test

@@ -32,6 +32,7 @@ public:
     bool EditingEnabled = false;  // a view starts disabled
     int AboutShowings = 0;
     bool Closed = false;
+    std::string Watched;  // the file WatchFile was given last
     // Messages as they are, questions prefixed with "? ", errors with "! ".
     std::vector<std::string> Shown;
     // How many cars the list showed behind each of them.
@@ -83,6 +84,7 @@ public:
     bool AskYesNo(TFormWindow owner, const std::string& question) override;
     void ShowAbout() override;
     void Close() override;
+    void WatchFile(const std::string& path) override;
 };
 
 }  // namespace ombrelux::test
