@@ -28,6 +28,10 @@ public:
     // now on. A load drops them before it reads the file, so that a failed
     // load never shows them behind its message.
     virtual void RecordsDropped() {}
+    // A load or a write waits for another run of the program that holds the
+    // file: called again and again, about every 100 ms, until the wait ends,
+    // so that a window can stay painted and show that it waits.
+    virtual void WaitingForOtherRun() {}
 };
 
 }  // namespace ombrelux
