@@ -39,6 +39,14 @@ std::string ReplacedWhileWrittenMessage(const std::string& path) {
     return path + " was replaced or deleted while it was written, so the change is not in it; open it again";
 }
 
+std::string RecordChangedOnDiskMessage(const std::string& path, const std::string& listText) {
+    return path + " has changed since it was loaded: " + listText + " is not as it was; open it again";
+}
+
+std::string LoadBusyMessage(const std::string& path) {
+    return path + " is being written by another run of Ombrelux; it was not loaded";
+}
+
 std::string WriterBusyMessage(const std::string& path) {
     return path + " is being written by another run of Ombrelux" + NothingWrittenSuffix;
 }

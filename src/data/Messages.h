@@ -28,12 +28,16 @@ std::string WriteFailedMessage(const std::string& path);           // "unable to
 // A write that failed and whose earlier bytes could not be put back either.
 std::string WriteNotUndoneMessage(const std::string& path);
 std::string ChangedOnDiskMessage(const std::string& path);  // "<path> has changed since it was loaded; open it again"
+// "<path> has changed since it was loaded: <list text> is not as it was; open it again"
+std::string RecordChangedOnDiskMessage(const std::string& path, const std::string& listText);
 // "<path> changed its size while it was written; open it again"
 std::string SizeChangedWhileWrittenMessage(const std::string& path);
 // "<path> was replaced or deleted while it was written, so the change is not in it; open it again"
 std::string ReplacedWhileWrittenMessage(const std::string& path);
 // "<path> is being written by another run of Ombrelux; nothing was written"
 std::string WriterBusyMessage(const std::string& path);
+// "<path> is being written by another run of Ombrelux; it was not loaded"
+std::string LoadBusyMessage(const std::string& path);
 std::string NotFiniteNumberMessage(const std::string& text);  // "'<text>' is not a finite number"
 std::string BackupFailedMessage(const std::string& backup);     // "unable to make the backup <backup>; nothing was written"
 std::string BackupIsTheFileMessage(const std::string& backup);  // "unable to make the backup <backup>: it is the file itself"

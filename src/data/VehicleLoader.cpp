@@ -74,21 +74,28 @@ private:
 
 }  // namespace
 
+TLoadResult OpenFailedLoad(TFileSystem& files, const std::string& path) {
+    TLoadResult result;
+    result.Error = OpenForReadingFailedMessage(path);
+    result.Reason = files.LastError();
+    return result;
+}
+
 TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path, std::size_t blockSize) {
     auto file = files.Open(path, TOpenMode::Read);
-    if (!file) {
-        TLoadResult result;
-        result.Error = OpenForReadingFailedMessage(path);
-        result.Reason = files.LastError();
-        return result;
-    }
+    if (!file) return OpenFailedLoad(files, path);
+    TLoadResult result = LoadVehicleFile(files, *file, path, blockSize);
+    file->Close();
+    return result;
+}
 
-    const std::int64_t size = file->Size();
+TLoadResult LoadVehicleFile(TFileSystem& files, TFile& file, const std::string& path, std::size_t blockSize) {
+    const std::int64_t size = file.Size();
     if (size < 0) return Unreadable(files, path, LoadProblem::SizeUnreadable());
     if (size < FirstRecordOffset)
         return Refuse(path, LoadProblem::TooShortForHeader(size));
 
-    TBlockReader reader(*file, size, std::max<std::size_t>(blockSize, CarRecordSize));
+    TBlockReader reader(file, size, std::max<std::size_t>(blockSize, CarRecordSize));
     const std::uint8_t* countBytes = reader.Bytes(RecordCountOffset, 4);
     if (!countBytes) return Unreadable(files, path, LoadProblem::CountUnreadable());
     const std::int32_t count = ReadInt32LE(countBytes);
@@ -126,7 +133,6 @@ TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path, std::si
         set.ListTexts.push_back(Windows1250ToUtf8(DisplayName(record.InternalName())));
         offset = end;
     }
-    file->Close();
 
     set.RecordCount = count;
     set.FileSize = size;

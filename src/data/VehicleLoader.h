@@ -39,5 +39,11 @@ inline constexpr std::size_t LoadBlockSize = std::size_t{1} << 20;
 // `blockSize` (at least CarRecordSize is used) changes only how the bytes are
 // read, never what is loaded or refused.
 TLoadResult LoadVehicleFile(TFileSystem& files, const std::string& path, std::size_t blockSize = LoadBlockSize);
+// The same for `file`, open for reading as `path`, read from its start.
+TLoadResult LoadVehicleFile(TFileSystem& files, TFile& file, const std::string& path,
+                            std::size_t blockSize = LoadBlockSize);
+// What a load of `path` gives when the file cannot be opened: the message and
+// the reason in files.LastError().
+TLoadResult OpenFailedLoad(TFileSystem& files, const std::string& path);
 
 }  // namespace ombrelux

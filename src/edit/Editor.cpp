@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <exception>
 #include <iterator>
 
 #include "platform/Exception.h"
@@ -23,14 +24,19 @@ TVehicleWrite::~TVehicleWrite() {
     if (File) File->Close();
 }
 
-const std::uint8_t* TVehicleWrite::EarlierAt(std::int64_t position, std::size_t size) const {
+TVehicleWrite::TSpan* TVehicleWrite::SpanAt(std::int64_t position, std::size_t size) {
     const auto after = std::upper_bound(Spans.begin(), Spans.end(), position,
                                         [](std::int64_t at, const TSpan& span) { return at < span.Start; });
     if (after == Spans.begin()) return nullptr;
-    const TSpan& span = *std::prev(after);
+    TSpan& span = *std::prev(after);
     const std::int64_t end = span.Start + static_cast<std::int64_t>(span.Bytes.size());
     if (position + static_cast<std::int64_t>(size) > end) return nullptr;
-    return span.Bytes.data() + (position - span.Start);
+    return &span;
+}
+
+std::uint8_t* TVehicleWrite::HeldAt(std::int64_t position, std::size_t size) {
+    TSpan* span = SpanAt(position, size);
+    return span ? span->Bytes.data() + (position - span->Start) : nullptr;
 }
 
 TEditor::TEditor(TUserDialogs& dialogs, TFileSystem& files)
@@ -42,10 +48,42 @@ bool TEditor::OpenFile(const std::string& path) {
     return LoadFile(FileName);
 }
 
+TLockOutcome TEditor::WaitForLock(TFile& file, TLockKind kind) {
+    // Short waits, so that a window stays painted while another run writes.
+    constexpr std::chrono::milliseconds slice(100);
+    const auto until = std::chrono::steady_clock::now() + WriterWait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const TLockOutcome outcome = file.Lock(kind, std::clamp(left, std::chrono::milliseconds(0), slice));
+        if (outcome != TLockOutcome::Busy || left <= slice) return outcome;
+        Dialogs.WaitingForOtherRun();
+    }
+}
+
+TLoadResult TEditor::LoadLocked(const std::string& path) {
+    std::unique_ptr<TFile> file = Files.Open(path, TOpenMode::Read);
+    if (!file) return OpenFailedLoad(Files, path);
+    TLoadResult result;
+    switch (WaitForLock(*file, TLockKind::Shared)) {
+    case TLockOutcome::Locked:
+        result = LoadVehicleFile(Files, *file, path);
+        break;
+    case TLockOutcome::Busy:
+        result.Error = LoadBusyMessage(path);
+        break;
+    case TLockOutcome::Failed:
+        result.Error = OpenForReadingFailedMessage(path);
+        result.Reason = Files.LastError();
+        break;
+    }
+    file->Close();
+    return result;
+}
+
 bool TEditor::LoadFile(const std::string& path) {
     Loaded = TRecordSet{};
     Dialogs.RecordsDropped();
-    TLoadResult result = LoadVehicleFile(Files, path);
+    TLoadResult result = LoadLocked(path);
     if (!result.Loaded) {
         if (result.Reason.empty())
             Dialogs.ShowMessage(TMessageKind::Error, result.Error);
@@ -58,7 +96,7 @@ bool TEditor::LoadFile(const std::string& path) {
 }
 
 std::optional<TRecordSet> TEditor::Reread() {
-    TLoadResult result = LoadVehicleFile(Files, FileName);
+    TLoadResult result = LoadLocked(FileName);
     if (!result.Loaded) return std::nullopt;
     std::swap(Loaded, result.RecordSet);
     return std::move(result.RecordSet);
@@ -82,40 +120,49 @@ TSaveOutcome TEditor::SaveCommand(int index, const TFormContents& form) {
 TSaveOutcome TEditor::SaveRecord(int index, const TFormContents& form) {
     TSaveOutcome outcome;
     if (!IsValidIndex(index)) return outcome;
-    std::optional<TVehicleWrite> write = BeginWrite({index});
-    if (!write) return outcome;
 
+    // The plan: the rows up to the first text that is no number, and the
+    // flags only when every text is one.
     const TCarRecord& record = Loaded.Records[static_cast<std::size_t>(index)];
-    try {
-        for (int row = 0; row < ValueFieldCount; ++row) {
-            const std::string& text = form.Texts[static_cast<std::size_t>(row)];
-            if (!TextChangesValue(record, row, text, DecimalSeparator)) continue;
+    std::vector<TFieldValue> plan;
+    std::exception_ptr badText;
+    for (int row = 0; row < ValueFieldCount && !badText; ++row) {
+        const std::string& text = form.Texts[static_cast<std::size_t>(row)];
+        if (!TextChangesValue(record, row, text, DecimalSeparator)) continue;
+        try {
             const float value = StrToFloat32(text, DecimalSeparator);
             // A stored NaN or infinity shows as its own text and is kept; a
             // typed one is no value the game is known to read.
             if (!std::isfinite(value)) throw EConvertError(NotFiniteNumberMessage(text));
-            if (!WriteField(*write, index, row, std::bit_cast<std::uint32_t>(value))) {
-                EndWrite(*write);
-                return outcome;
-            }
-            outcome.Written.push_back(row);
+            plan.push_back({row, std::bit_cast<std::uint32_t>(value)});
+        } catch (const EConvertError&) {
+            badText = std::current_exception();
         }
-    } catch (const EConvertError&) {
-        // The rows before this one are written: the file is closed as after
-        // any write before the error goes on to be shown.
-        EndWrite(*write);
-        throw;
     }
     for (int field : {RWDField, FWDField}) {
         const bool checked = field == RWDField ? form.RWDChecked : form.FWDChecked;
-        if (!CheckChangesFlag(record, field, checked)) continue;
-        if (!WriteField(*write, index, field, FlagByte(checked))) {
+        if (!badText && CheckChangesFlag(record, field, checked)) plan.push_back({field, FlagByte(checked)});
+    }
+    // A save that would write nothing asks no question and makes no backup.
+    if (plan.empty()) {
+        if (badText) std::rethrow_exception(badText);
+        return outcome;
+    }
+
+    std::optional<TVehicleWrite> write = BeginWrite({index});
+    if (!write) return outcome;
+    for (const TFieldValue& value : plan) {
+        if (!WriteField(*write, index, value.Field, value.Value)) {
             EndWrite(*write);
             return outcome;
         }
-        outcome.Written.push_back(field);
+        outcome.Written.push_back(value.Field);
     }
-    if (!EndWrite(*write)) return outcome;
+    const bool ended = EndWrite(*write);
+    // The rows before the bad text are written and the file closed before
+    // the error goes on to be shown.
+    if (badText) std::rethrow_exception(badText);
+    if (!ended) return outcome;
     Dialogs.ShowMessage(TMessageKind::Information, RecordSavedMessage);
     outcome.Saved = true;
     return outcome;
@@ -138,7 +185,7 @@ std::optional<TVehicleWrite> TEditor::BeginWrite(const std::vector<int>& indices
     }
     // Held from the check to the confirmation in EndWrite: two runs of the
     // program never mix their values in one record.
-    switch (write.File->LockWriters(WriterWait)) {
+    switch (WaitForLock(*write.File, TLockKind::Exclusive)) {
     case TLockOutcome::Locked:
         break;
     case TLockOutcome::Busy:
@@ -159,14 +206,20 @@ std::optional<TVehicleWrite> TEditor::BeginWrite(const std::vector<int>& indices
         }
         write.Spans.push_back({start, index, std::vector<std::uint8_t>(static_cast<std::size_t>(span))});
     }
+    // A record that another run or program wrote since the load would get
+    // values planned against bytes that are no longer there.
     std::int64_t size = 0;
-    const std::optional<bool> asLoaded = StillAsLoaded(write, true, size);
+    int changed = -1;
+    const std::optional<bool> asLoaded = StillAsLoaded(write, true, size, changed);
     if (!asLoaded) {
         Dialogs.ShowFileError(WriteFailedMessage(FileName), Files.LastError());
         return std::nullopt;
     }
     if (!*asLoaded) {
-        Dialogs.ShowMessage(TMessageKind::Error, ChangedOnDiskMessage(FileName));
+        Dialogs.ShowMessage(TMessageKind::Error,
+                            changed < 0 ? ChangedOnDiskMessage(FileName)
+                                        : RecordChangedOnDiskMessage(
+                                              FileName, Loaded.ListTexts[static_cast<std::size_t>(changed)]));
         return std::nullopt;
     }
     if (backup && !MakeBackup(write)) return std::nullopt;
@@ -236,12 +289,17 @@ bool TEditor::WriteByte(TVehicleWrite& write, std::int32_t recordOffset, std::in
 }
 
 bool TEditor::WriteBytes(TVehicleWrite& write, std::int64_t position, const void* data, std::size_t size) {
-    const std::uint8_t* earlier = write.EarlierAt(position, size);
-    if (!write.File || !earlier) {
+    TVehicleWrite::TSpan* span = write.SpanAt(position, size);
+    if (!write.File || !span) {
         Dialogs.ShowMessage(TMessageKind::Error, ChangedOnDiskMessage(FileName));
         return false;
     }
-    if (write.File->WriteAt(position, data, size)) return true;
+    std::uint8_t* earlier = span->Bytes.data() + (position - span->Start);
+    if (write.File->WriteAt(position, data, size)) {
+        std::copy_n(static_cast<const std::uint8_t*>(data), size, earlier);
+        span->Written = true;
+        return true;
+    }
     // A write that fails half-way may leave some of the new bytes: the bytes
     // read when the file was opened are put back, so the value is either all
     // new or all old.
@@ -252,7 +310,8 @@ bool TEditor::WriteBytes(TVehicleWrite& write, std::int64_t position, const void
     return false;
 }
 
-std::optional<bool> TEditor::StillAsLoaded(TVehicleWrite& write, bool whole, std::int64_t& size) {
+std::optional<bool> TEditor::StillAsLoaded(TVehicleWrite& write, bool whole, std::int64_t& size, int& changed) {
+    changed = -1;
     size = write.File->Size();
     if (size < 0) return std::nullopt;
     if (size != Loaded.FileSize) return false;
@@ -261,7 +320,23 @@ std::optional<bool> TEditor::StillAsLoaded(TVehicleWrite& write, bool whole, std
         std::uint8_t* bytes = whole ? span.Bytes.data() : head.data();
         if (!write.File->ReadAt(span.Start, bytes, whole ? span.Bytes.size() : head.size())) return std::nullopt;
         const auto& loaded = Loaded.Records[static_cast<std::size_t>(span.Index)].Bytes;
-        if (!std::equal(bytes, bytes + RecordHeadSize, loaded.begin())) return false;
+        const std::size_t compared = whole ? std::min(span.Bytes.size(), loaded.size()) : head.size();
+        if (!std::equal(bytes, bytes + compared, loaded.begin())) {
+            changed = span.Index;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TEditor::ReadsBackAsWritten(const TVehicleWrite& write) {
+    const std::unique_ptr<TFile> file = Files.Open(FileName, TOpenMode::Read);
+    if (!file) return false;
+    std::vector<std::uint8_t> bytes;
+    for (const TVehicleWrite::TSpan& span : write.Spans) {
+        if (!span.Written) continue;
+        bytes.resize(span.Bytes.size());
+        if (!file->ReadAt(span.Start, bytes.data(), bytes.size()) || bytes != span.Bytes) return false;
     }
     return true;
 }
@@ -273,7 +348,8 @@ bool TEditor::EndWrite(TVehicleWrite& write) {
     // or, where the write reached the end, back to its size with the bytes
     // before the write zero, the length field and name of its record among them.
     std::int64_t size = 0;
-    const std::optional<bool> heads = StillAsLoaded(write, false, size);
+    int changed = -1;
+    const std::optional<bool> heads = StillAsLoaded(write, false, size, changed);
     std::optional<std::string> failure = heads ? std::nullopt : std::optional(Files.LastError());
     bool asLoaded = heads.value_or(false);
     // Another program that replaced the file (a new one renamed over it) or
@@ -292,6 +368,9 @@ bool TEditor::EndWrite(TVehicleWrite& write) {
         else
             size = atName->Size;
         asLoaded = size == Loaded.FileSize;
+        // Read while the lock is held, so that no other run of the program
+        // has written meanwhile.
+        if (named && asLoaded) named = ReadsBackAsWritten(write);
     }
     const bool closed = write.File->Close();
     write.File.reset();
@@ -380,7 +459,7 @@ bool TEditor::CopyRecord(int source, int destination) {
     if (!write) return false;
     const std::int64_t from = std::int64_t{Loaded.RecordOffsets[static_cast<std::size_t>(source)]} + RecordBodyOffset;
     const std::int32_t destinationOffset = Loaded.RecordOffsets[static_cast<std::size_t>(destination)];
-    const std::uint8_t* body = write->EarlierAt(from, RecordBodySize);
+    const std::uint8_t* body = write->HeldAt(from, RecordBodySize);
     if (!body || !WriteBytes(*write, std::int64_t{destinationOffset} + RecordBodyOffset, body, RecordBodySize)) {
         EndWrite(*write);
         return false;

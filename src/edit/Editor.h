@@ -39,15 +39,18 @@ private:
     friend class TEditor;
     TVehicleWrite() = default;
 
-    // Bytes of the file as they were when it was opened, from Start on.
+    // Bytes of the file from Start on: as they were when it was opened and
+    // locked, with what this write has written into them since.
     struct TSpan {
         std::int64_t Start = 0;
         int Index = 0;  // the record that starts at Start
         std::vector<std::uint8_t> Bytes;
+        bool Written = false;
     };
-    // The bytes at `position` as the file held them when it was opened;
-    // nothing outside the spans read then.
-    const std::uint8_t* EarlierAt(std::int64_t position, std::size_t size) const;
+    // The bytes at `position` as this write left the file; nothing outside
+    // the spans read when it was opened.
+    std::uint8_t* HeldAt(std::int64_t position, std::size_t size);
+    TSpan* SpanAt(std::int64_t position, std::size_t size);
 
     std::unique_ptr<TFile> File;
     std::vector<TSpan> Spans;  // sorted by Start, not overlapping
@@ -79,7 +82,8 @@ public:
     // Replaces the records by those of `path`; on failure reports it and holds none.
     bool LoadFile(const std::string& path);
 
-    // Reads FileName again without a word to the user. When it loads, its
+    // Reads FileName again without a word to the user (a load that waits
+    // for another run's write included). When it loads, its
     // records replace those held and the records held before are given back;
     // nothing when it cannot be loaded now, and the records held stay.
     std::optional<TRecordSet> Reread();
@@ -92,19 +96,20 @@ public:
 
     // The Save button: "Not Saving. Nothing has been Changed" or SaveRecord.
     TSaveOutcome SaveCommand(int index, const TFormContents& form);
-    // Offers the backup, then writes every field whose text differs from the
-    // display text of its stored value, in field order, and stores it in
-    // memory. A text that is not a finite number throws EConvertError at its
-    // row; the rows before it stay written.
+    // Writes every field whose text differs from the display text of its
+    // stored value, in field order, and stores it in memory. A text that is
+    // not a finite number throws EConvertError at its row, once the rows
+    // before it are written. What will be written is worked out first: the
+    // backup question comes only when something will be.
     TSaveOutcome SaveRecord(int index, const TFormContents& form);
 
     // A write of the records `indices`, each checked and read from its start
     // for `span` bytes: asks the backup question, opens the file for writing,
-    // takes the writers' lock, checks that it is the file that was loaded
-    // (its size, and the length field and name of each record), and only then
-    // makes the backup that was asked for, from that open file. Nothing when
-    // a step failed (reported); no backup is made for a write that cannot
-    // happen.
+    // takes the program's lock, checks that it is the file that was loaded
+    // (its size, and every byte of each record that the load holds), and
+    // only then makes the backup that was asked for, from that open file.
+    // Nothing when a step failed (reported); no backup is made for a write
+    // that cannot happen.
     std::optional<TVehicleWrite> BeginWrite(const std::vector<int>& indices, std::int32_t span = CarRecordSize);
     // Writes one field, as WriteFields writes several: field `field` (catalogue
     // position; 24 RWDonoff, 25 FWDonoff) of record `index` in place with
@@ -119,8 +124,9 @@ public:
     // `values`; stops at the first failure, reported.
     std::size_t WriteFields(TVehicleWrite& write, int index, std::vector<TFieldValue>& values);
     // Checks that the file still has the size it was loaded with, and the
-    // length field and name of each record written, and that its name still
-    // leads to it, and closes it. False (reported) when another program
+    // length field and name of each record written, that its name still
+    // leads to it, and that the records written read back through the name
+    // as written; then closes it. False (reported) when another program
     // changed, replaced or deleted it while it was written, or the close
     // failed; the values written stay written.
     bool EndWrite(TVehicleWrite& write);
@@ -150,11 +156,22 @@ private:
     bool WriteByte(TVehicleWrite& write, std::int32_t recordOffset, std::int32_t fieldOffset, std::uint8_t value);
     bool WriteBytes(TVehicleWrite& write, std::int64_t position, const void* data, std::size_t size);
     // Whether the file `write` has open is still as loaded: its size (into
-    // `size`), then, read at the start of each span, the length field and
-    // name of its record. A read fills the whole span when `whole`, else
-    // looks at the head only. Nothing when the size or a read failed (the
-    // reason in Files.LastError()).
-    std::optional<bool> StillAsLoaded(TVehicleWrite& write, bool whole, std::int64_t& size);
+    // `size`), then each span's record as far as the load holds it when
+    // `whole` (the read fills the span), else its length field and name only.
+    // Nothing when the size or a read failed (the reason in
+    // Files.LastError()).
+    // `changed` is the span whose record differs, -1 for the size.
+    std::optional<bool> StillAsLoaded(TVehicleWrite& write, bool whole, std::int64_t& size, int& changed);
+    // Whether the records this write wrote read back as written through a
+    // fresh open of FileName: a file system may give a replaced file the
+    // identity of the one written.
+    bool ReadsBackAsWritten(const TVehicleWrite& write);
+    // Takes the program's lock on `file`, waiting for another run up to
+    // WriterWait, and telling the dialogs meanwhile.
+    TLockOutcome WaitForLock(TFile& file, TLockKind kind);
+    // LoadVehicleFile under the shared lock: never a record half-written
+    // by another run of the program.
+    TLoadResult LoadLocked(const std::string& path);
     // Copies the file that `write` has open, from its start, to BackupName.
     // The earlier backup is kept unless the copy holds the whole file as
     // checked. A ".bak" file opened directly is its own backup name and is

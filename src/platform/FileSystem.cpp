@@ -172,14 +172,14 @@ public:
         return identity;
     }
 
-    TLockOutcome LockWriters(std::chrono::milliseconds wait) override {
+    TLockOutcome Lock(TLockKind kind, std::chrono::milliseconds wait) override {
         if (Fd == NoFile) {
             Failed(SystemReason(EBADF));
             return TLockOutcome::Failed;
         }
         const auto until = std::chrono::steady_clock::now() + wait;
         for (;;) {
-            switch (TryLockWriters(Fd)) {
+            switch (TryLock(Fd, kind)) {
             case TTryLock::Locked:
                 Locked = true;
                 return TLockOutcome::Locked;
@@ -204,7 +204,7 @@ public:
         if (SyncOnClose && !SyncToDisk(Fd))
             closed = Failed(LastReason());
         if (Locked)
-            UnlockWriters(Fd);
+            Unlock(Fd);
         if (!CloseFile(Fd))
             closed = Failed(LastReason());
         Fd = NoFile;

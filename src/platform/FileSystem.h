@@ -42,6 +42,9 @@ struct TFileIdentity {
     }
 };
 
+// The program's lock on a vehicle file: a write holds it alone, loads share it.
+enum class TLockKind { Shared, Exclusive };
+
 enum class TLockOutcome {
     Locked,  // held until the file is closed; also where the file system keeps no locks
     Busy,    // another writer held it for the whole wait
@@ -73,12 +76,14 @@ public:
     virtual bool SetPermissions(std::uint32_t permissions) = 0;
     // The file this handle has open; nothing when it cannot be told.
     virtual std::optional<TFileIdentity> Identity() = 0;
-    // The writers' lock of the program: an advisory lock that only other
-    // runs of this program ask for, so that two of them never write one
-    // file at once. It locks no byte that another program reads or writes
-    // (POSIX: flock; Windows: a byte range beyond any real file's end).
-    // Waits up to `wait` for another holder to let it go.
-    virtual TLockOutcome LockWriters(std::chrono::milliseconds wait) = 0;
+    // The program's lock: an advisory lock that only other runs of this
+    // program ask for, so that two of them never write one file at once and
+    // none reads a record another one is writing. It locks no byte that
+    // another program reads or writes (POSIX: flock; Windows: a byte range
+    // beyond any real file's end). Waits up to `wait` for other holders to
+    // let it go: any holder for an exclusive lock, an exclusive one for a
+    // shared lock.
+    virtual TLockOutcome Lock(TLockKind kind, std::chrono::milliseconds wait) = 0;
     // Flushes what was written (for CreateNew files down to the disk) and closes.
     // False when a write, the flush or the close failed.
     virtual bool Close() = 0;

@@ -48,10 +48,10 @@ bool ChangePermissions(TNativeFile file, std::uint32_t permissions);
 // Nothing on failure (LastReason).
 std::optional<TFileIdentity> IdentityOf(TNativeFile file);
 enum class TTryLock { Locked, Busy, Failed };
-// One try at the writers' lock, without waiting. A file system that keeps
+// One try at the program's lock, without waiting. A file system that keeps
 // no locks gives Locked.
-TTryLock TryLockWriters(TNativeFile file);
-void UnlockWriters(TNativeFile file);
+TTryLock TryLock(TNativeFile file, TLockKind kind);
+void Unlock(TNativeFile file);
 bool SyncToDisk(TNativeFile file);
 // The file is released even when the close reports a failure.
 bool CloseFile(TNativeFile file);

@@ -172,10 +172,11 @@ std::optional<TFileIdentity> IdentityOf(TNativeFile file) {
 
 // flock's lock belongs to the open file, not to the process as fcntl's does:
 // another handle of this program on the same file does not let it go.
-TTryLock TryLockWriters(TNativeFile file) {
+TTryLock TryLock(TNativeFile file, TLockKind kind) {
+    const int operation = kind == TLockKind::Exclusive ? LOCK_EX : LOCK_SH;
     int result = 0;
     do {
-        result = ::flock(Descriptor(file), LOCK_EX | LOCK_NB);
+        result = ::flock(Descriptor(file), operation | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result == 0)
         return TTryLock::Locked;
@@ -188,7 +189,7 @@ TTryLock TryLockWriters(TNativeFile file) {
     return TTryLock::Failed;
 }
 
-void UnlockWriters(TNativeFile file) { ::flock(Descriptor(file), LOCK_UN); }
+void Unlock(TNativeFile file) { ::flock(Descriptor(file), LOCK_UN); }
 
 bool SyncToDisk(TNativeFile file) {
     int result = 0;

@@ -243,9 +243,10 @@ bool ChangePermissions(TNativeFile file, std::uint32_t permissions) {
 
 std::optional<TFileIdentity> IdentityOf(TNativeFile file) { return HandleIdentity(Handle(file)); }
 
-TTryLock TryLockWriters(TNativeFile file) {
+TTryLock TryLock(TNativeFile file, TLockKind kind) {
     OVERLAPPED place = LockPlace();
-    if (LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place))
+    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (kind == TLockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    if (LockFileEx(Handle(file), flags, 0, 1, 0, &place))
         return TTryLock::Locked;
     const DWORD error = GetLastError();
     if (error == ERROR_LOCK_VIOLATION) return TTryLock::Busy;
@@ -255,7 +256,7 @@ TTryLock TryLockWriters(TNativeFile file) {
     return TTryLock::Failed;
 }
 
-void UnlockWriters(TNativeFile file) {
+void Unlock(TNativeFile file) {
     OVERLAPPED place = LockPlace();
     UnlockFileEx(Handle(file), 0, 1, 0, &place);
 }

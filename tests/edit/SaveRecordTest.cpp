@@ -96,6 +96,26 @@ TEST_F(SaveRecordTest, BadNumberStopsTheSaveAfterTheRowsBeforeIt) {
     EXPECT_EQ(Dialogs.Shown, std::vector<std::string>{"? Backup cars.bin to cars.bak?"});
 }
 
+// A save that would write nothing leaves the earlier backup alone: the
+// question comes only when a value will be written.
+TEST_F(SaveRecordTest, ABadFirstTextAsksNoQuestionAndKeepsTheBackup) {
+    WriteFileBytes(BackupPath, {1, 2, 3});
+    const auto before = FileBytes();
+    Dialogs.Answers = {true};
+    TFormContents form = Editor->FormShowing(0);
+    form.Texts[0] = "1.2.3";
+    form.FWDChecked = !form.FWDChecked;  // after the bad text: not written either
+    try {
+        Editor->SaveCommand(0, form);
+        FAIL() << "no conversion error";
+    } catch (const EConvertError& error) {
+        EXPECT_EQ(error.Message(), "'1.2.3' is not a valid floating point value");
+    }
+    EXPECT_TRUE(Dialogs.Shown.empty()) << Dialogs.Shown.front();
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(ReadFileBytes(BackupPath), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
 TEST_F(SaveRecordTest, TextsFollowTheDecimalSeparatorOfTheLocale) {
     Editor->DecimalSeparator = ',';
     TFormContents form = Editor->FormShowing(0);
@@ -287,24 +307,40 @@ TEST_F(SaveRecordTest, WriterOpenFailureStopsTheSaveWithoutRecordSaved) {
 TEST_F(SaveRecordTest, FileChangedOnDiskIsNotWritten) {
     TFormContents form = Editor->FormShowing(1);
     form.Texts[0] = "1";
+    const std::string changed = Path + " has changed since it was loaded; open it again";
+    const std::string carChanged =
+        Path + " has changed since it was loaded: " + Editor->ListTexts()[1] + " is not as it was; open it again";
     const struct {
         const char* What;
         std::function<void()> Change;
+        std::string Message;
     } changes[] = {
-        {"shortened", [&] { std::filesystem::resize_file(Path, 1800); }},
-        {"lengthened", [&] { std::filesystem::resize_file(Path, 8 + 3 * 1784 + 1); }},
+        {"shortened", [&] { std::filesystem::resize_file(Path, 1800); }, changed},
+        {"lengthened", [&] { std::filesystem::resize_file(Path, 8 + 3 * 1784 + 1); }, changed},
         {"renamed record", [&] {
              TVehicleFileBuilder other = Builder;
              other.SetRawName(1, {'b', 'u', 's'});
              other.Save(Path);
-         }},
+         }, carChanged},
         {"moved records", [&] {
              TVehicleFileBuilder other;
              other.AddCar("fordtco", 1790);
              other.AddCar("taxi", 1774);
              other.AddCar("Flamer");
              other.Save(Path);
-         }},
+         }, changed},
+        // Another run's save, in a value the form leaves as it is.
+        {"value written", [&] {
+             TVehicleFileBuilder other = Builder;
+             other.SetFloat(1, 120, 4.5f);
+             other.Save(Path);
+         }, carChanged},
+        // A byte of the car that no field shows.
+        {"hidden byte written", [&] {
+             TVehicleFileBuilder other = Builder;
+             other.SetByte(1, 551, 0x5A);
+             other.Save(Path);
+         }, carChanged},
     };
     for (const auto& change : changes) {
         Builder.Save(Path);
@@ -313,7 +349,7 @@ TEST_F(SaveRecordTest, FileChangedOnDiskIsNotWritten) {
         Dialogs.Shown.clear();
         EXPECT_FALSE(Editor->SaveCommand(1, form).Saved) << change.What;
         EXPECT_EQ(FileBytes(), before) << change.What;
-        EXPECT_EQ(Dialogs.Shown.back(), Path + " has changed since it was loaded; open it again") << change.What;
+        EXPECT_EQ(Dialogs.Shown.back(), change.Message) << change.What;
     }
 }
 

@@ -160,7 +160,7 @@ private:
         std::size_t WrittenBeforeFailure() const override { return File->WrittenBeforeFailure(); }
         bool SetPermissions(std::uint32_t permissions) override { return File->SetPermissions(permissions); }
         std::optional<TFileIdentity> Identity() override { return File->Identity(); }
-        TLockOutcome LockWriters(std::chrono::milliseconds wait) override { return File->LockWriters(wait); }
+        TLockOutcome Lock(TLockKind kind, std::chrono::milliseconds wait) override { return File->Lock(kind, wait); }
         bool Close() override { return File->Close(); }
 
     private:

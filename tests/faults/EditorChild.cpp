@@ -7,7 +7,8 @@
 //   ombrelux_editor_child copy PATH yes|no SOURCE DESTINATION [--pause|--pause-at-write]
 //   ombrelux_editor_child backup PATH
 //
-// save puts TEXT into value row ROW of the first car and runs the save
+// save puts TEXT into value row ROW of the first car (into each row of a
+// list such as "0,1") and runs the save
 // command; copy runs the copy command; backup answers Yes to the backup
 // question alone. With --pause the program prints "loaded" after the load
 // and waits for a line on its input before the command, so that the test
@@ -18,6 +19,7 @@
 // file did not load.
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
     try {
         if (command == "save") {
             TFormContents form = editor.FormShowing(0);
-            form.Texts.at(std::stoul(args[3])) = args[4];
+            std::istringstream rows(args[3]);
+            for (std::string row; std::getline(rows, row, ',');) form.Texts.at(std::stoul(row)) = args[4];
             return editor.SaveCommand(0, form).Saved ? 0 : 1;
         }
         if (command == "copy") return editor.CopyCommand(std::stoi(args[3]), std::stoi(args[4])) ? 0 : 1;

@@ -192,17 +192,42 @@ TEST(SystemFileSystem, TheWritersLockIsHeldByOneHandleAtATime) {
     auto first = SystemFileSystem().Open(path, TOpenMode::ReadWrite);
     auto second = SystemFileSystem().Open(path, TOpenMode::ReadWrite);
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->LockWriters(std::chrono::milliseconds(0)), TLockOutcome::Locked);
-    EXPECT_EQ(second->LockWriters(std::chrono::milliseconds(0)), TLockOutcome::Busy);
-    EXPECT_EQ(second->LockWriters(std::chrono::milliseconds(60)), TLockOutcome::Busy) << "a bounded wait ends";
+    EXPECT_EQ(first->Lock(TLockKind::Exclusive, std::chrono::milliseconds(0)), TLockOutcome::Locked);
+    EXPECT_EQ(second->Lock(TLockKind::Exclusive, std::chrono::milliseconds(0)), TLockOutcome::Busy);
+    EXPECT_EQ(second->Lock(TLockKind::Exclusive, std::chrono::milliseconds(60)), TLockOutcome::Busy)
+        << "a bounded wait ends";
     EXPECT_TRUE(second->WriteAt(9, "X", 1)) << "the lock is advisory";
     char byte = 0;
     EXPECT_TRUE(second->ReadAt(0, &byte, 1));
     EXPECT_EQ(ReadText(path), "012345678X");
     EXPECT_EQ(first->Size(), 10) << "the lock lies beyond the end and makes the file no longer";
     EXPECT_TRUE(first->Close());
-    EXPECT_EQ(second->LockWriters(std::chrono::milliseconds(0)), TLockOutcome::Locked);
+    EXPECT_EQ(second->Lock(TLockKind::Exclusive, std::chrono::milliseconds(0)), TLockOutcome::Locked);
     EXPECT_TRUE(second->Close());
+}
+
+// Loads share the lock with each other, never with a write.
+TEST(SystemFileSystem, ASharedLockKeepsOutWritesOnly) {
+    TTempDir dir;
+    const std::string path = dir.File("cars.bin");
+    WriteWholeFile(path, "0123456789");
+    auto load = SystemFileSystem().Open(path, TOpenMode::Read);
+    auto otherLoad = SystemFileSystem().Open(path, TOpenMode::Read);
+    auto write = SystemFileSystem().Open(path, TOpenMode::ReadWrite);
+    ASSERT_TRUE(load && otherLoad && write);
+    const std::chrono::milliseconds now(0);
+    EXPECT_EQ(load->Lock(TLockKind::Shared, now), TLockOutcome::Locked);
+    EXPECT_EQ(otherLoad->Lock(TLockKind::Shared, now), TLockOutcome::Locked);
+    EXPECT_EQ(write->Lock(TLockKind::Exclusive, now), TLockOutcome::Busy);
+    EXPECT_TRUE(load->Close());
+    EXPECT_EQ(write->Lock(TLockKind::Exclusive, now), TLockOutcome::Busy) << "one load still holds it";
+    EXPECT_TRUE(otherLoad->Close());
+    EXPECT_EQ(write->Lock(TLockKind::Exclusive, now), TLockOutcome::Locked);
+    auto lateLoad = SystemFileSystem().Open(path, TOpenMode::Read);
+    ASSERT_NE(lateLoad, nullptr);
+    EXPECT_EQ(lateLoad->Lock(TLockKind::Shared, now), TLockOutcome::Busy) << "a write in progress";
+    EXPECT_TRUE(write->Close());
+    EXPECT_EQ(lateLoad->Lock(TLockKind::Shared, now), TLockOutcome::Locked);
 }
 
 TEST(SystemFileSystem, AHandleAndANameTellWhetherTheyLeadToOneFile) {

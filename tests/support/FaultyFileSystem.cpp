@@ -57,9 +57,9 @@ public:
         Owner.Passed(identity.has_value());
         return identity;
     }
-    TLockOutcome LockWriters(std::chrono::milliseconds wait) override {
+    TLockOutcome Lock(TLockKind kind, std::chrono::milliseconds wait) override {
         if (Owner.NextFails("lock")) return TLockOutcome::Failed;
-        const TLockOutcome outcome = File->LockWriters(wait);
+        const TLockOutcome outcome = File->Lock(kind, wait);
         Owner.Passed(outcome != TLockOutcome::Failed);
         return outcome;
     }

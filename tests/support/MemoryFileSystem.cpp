@@ -69,7 +69,7 @@ public:
         if (!Bytes) return std::nullopt;
         return MemoryIdentity(*Bytes);
     }
-    TLockOutcome LockWriters(std::chrono::milliseconds) override {
+    TLockOutcome Lock(TLockKind, std::chrono::milliseconds) override {
         return Bytes ? TLockOutcome::Locked : TLockOutcome::Failed;
     }
 
