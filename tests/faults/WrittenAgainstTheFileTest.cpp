@@ -84,11 +84,12 @@ protected:
     }
 
     // Another run's value, written in place into car `car` right before the
-    // lock that this run takes for its write: its last one, as a run without
-    // the change shows.
+    // lock that this run takes for its write: its last one before the first
+    // write, as a run without the change shows.
     void ChangeBeforeTheWriteLock(int car) {
         ASSERT_TRUE(Run().Succeeded);
-        const int writeLock = static_cast<int>(std::count(Files.Log.begin(), Files.Log.end(), "lock"));
+        const auto firstWrite = std::find(Files.Log.begin(), Files.Log.end(), "write");
+        const int writeLock = static_cast<int>(std::count(Files.Log.begin(), firstWrite, "lock"));
         ASSERT_GT(writeLock, 0) << "the write took no lock";
         WriteFileBytes(Path, Original);
         WriteFileBytes(BackupPath, Backup);
