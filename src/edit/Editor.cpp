@@ -329,14 +329,15 @@ std::optional<bool> TEditor::StillAsLoaded(TVehicleWrite& write, bool whole, std
     return true;
 }
 
-bool TEditor::ReadsBackAsWritten(const TVehicleWrite& write) {
+std::optional<bool> TEditor::ReadsBackAsWritten(const TVehicleWrite& write) {
     const std::unique_ptr<TFile> file = Files.Open(FileName, TOpenMode::Read);
-    if (!file) return false;
+    if (!file) return std::nullopt;
     std::vector<std::uint8_t> bytes;
     for (const TVehicleWrite::TSpan& span : write.Spans) {
         if (!span.Written) continue;
         bytes.resize(span.Bytes.size());
-        if (!file->ReadAt(span.Start, bytes.data(), bytes.size()) || bytes != span.Bytes) return false;
+        if (!file->ReadAt(span.Start, bytes.data(), bytes.size())) return std::nullopt;
+        if (bytes != span.Bytes) return false;
     }
     return true;
 }
@@ -370,7 +371,13 @@ bool TEditor::EndWrite(TVehicleWrite& write) {
         asLoaded = size == Loaded.FileSize;
         // Read while the lock is held, so that no other run of the program
         // has written meanwhile.
-        if (named && asLoaded) named = ReadsBackAsWritten(write);
+        if (named && asLoaded) {
+            const std::optional<bool> readBack = ReadsBackAsWritten(write);
+            if (!readBack)
+                failure = Files.LastError();
+            else
+                named = *readBack;
+        }
     }
     const bool closed = write.File->Close();
     write.File.reset();

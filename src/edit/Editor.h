@@ -164,8 +164,9 @@ private:
     std::optional<bool> StillAsLoaded(TVehicleWrite& write, bool whole, std::int64_t& size, int& changed);
     // Whether the records this write wrote read back as written through a
     // fresh open of FileName: a file system may give a replaced file the
-    // identity of the one written.
-    bool ReadsBackAsWritten(const TVehicleWrite& write);
+    // identity of the one written. Nothing when the open or a read failed
+    // (the reason in Files.LastError()).
+    std::optional<bool> ReadsBackAsWritten(const TVehicleWrite& write);
     // Takes the program's lock on `file`, waiting for another run up to
     // WriterWait, and telling the dialogs meanwhile.
     TLockOutcome WaitForLock(TFile& file, TLockKind kind);

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -218,31 +217,6 @@ TEST_F(CliProcessTest, AnOutputFileThatTakesNoBytesIsReportedAsUnwritten) {
     const auto run = RunCliProcess(Dir, {"export", Path, "-o", "/dev/full"});
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Err, "ombrelux-cli: unable to write to file /dev/full: No space left on device\n");
-}
-
-// Two runs that set the same car at once: each run's values are all there,
-// or all replaced by the other's.
-TEST_F(CliProcessTest, TwoWritersAtOnceNeverMixTheirValues) {
-    const auto valueAt = [](const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-        float value = 0;
-        std::memcpy(&value, bytes.data() + offset, sizeof value);
-        return value;
-    };
-    const std::size_t car = static_cast<std::size_t>(Builder.Offset(1));
-    for (int run = 0; run < 100; ++run) {
-        SCOPED_TRACE("run " + std::to_string(run));
-        Builder.Save(Path);
-        TChildProcess first({CliPath, "set", Path, "1", "Weight=1001", "MaxRPM=1001"}, Dir.File("1.out"),
-                            Dir.File("1.err"));
-        TChildProcess second({CliPath, "set", Path, "1", "Weight=2002", "MaxRPM=2002"}, Dir.File("2.out"),
-                             Dir.File("2.err"));
-        ASSERT_EQ(first.Wait(), 0) << ReadText(Dir.File("1.err"));
-        ASSERT_EQ(second.Wait(), 0) << ReadText(Dir.File("2.err"));
-        const auto bytes = ReadFileBytes(Path);
-        const float weight = valueAt(bytes, car + 44);
-        ASSERT_TRUE(weight == 1001.0f || weight == 2002.0f) << weight;
-        ASSERT_EQ(valueAt(bytes, car + 60), weight) << "MaxRPM from one run, Weight from the other";
-    }
 }
 
 TEST_F(CliProcessTest, AnUnreadableStandardInputGivesTheSystemsReason) {

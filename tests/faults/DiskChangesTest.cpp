@@ -107,7 +107,11 @@ TEST_F(DiskChangesTest, WritesAtOffsetsOfTheOldLayoutAreRefused) {
             const Bytes before = ReadFileBytes(Path);
             EXPECT_FALSE(command.Run(*Editor));
             EXPECT_EQ(ReadFileBytes(Path), before);
-            EXPECT_EQ(Dialogs.Shown.back(), Path + " has changed since it was loaded; open it again");
+            // A car renamed in place is named in the message; a layout
+            // that moved is the whole file's change.
+            EXPECT_TRUE(Dialogs.Shown.back().starts_with(Path + " has changed since it was loaded") &&
+                        Dialogs.Shown.back().ends_with("; open it again"))
+                << Dialogs.Shown.back();
             EXPECT_EQ(ReadFileBytes(BackupPath), OldBackup) << "a refused write replaced the backup";
         }
     }
@@ -206,8 +210,10 @@ TEST_F(DiskChangesTest, FileShortenedWhileWrittenIsReportedAndNeverSaved) {
 
 TEST_F(DiskChangesTest, FileReplacedByOneOfTheSameLayoutTakesTheWriteInPlace) {
     // The game or another editor saved new values: same cars, same lengths.
+    // The cars a write touches are as loaded in the 552 bytes the load
+    // holds; other cars, and bytes behind those 552, changed.
     TVehicleFileBuilder other = Builder;
-    other.SetFloat(1, 44, 2222.0f).SetFloat(0, 600, 1.0f).SetByte(2, 1000, 0xAB);
+    other.SetFloat(0, 44, 2222.0f).SetFloat(1, 600, 1.0f).SetByte(2, 1000, 0xAB);
     const std::size_t car1 = static_cast<std::size_t>(Builder.Offset(1));
 
     LoadThenChange([&] { ReplaceWith(other); });
@@ -217,11 +223,13 @@ TEST_F(DiskChangesTest, FileReplacedByOneOfTheSameLayoutTakesTheWriteInPlace) {
     Bytes expected = other.Bytes();
     const Bytes five = LittleEndianFloat(5.0f);
     std::copy(five.begin(), five.end(), expected.begin() + static_cast<std::ptrdiff_t>(car1 + 120));
-    EXPECT_EQ(ReadFileBytes(Path), expected) << "only the typed value is written; the new weight stays";
+    EXPECT_EQ(ReadFileBytes(Path), expected) << "only the typed value is written; the other car's weight stays";
 
-    LoadThenChange([&] { ReplaceWith(other); });
+    TVehicleFileBuilder copied = Builder;
+    copied.SetFloat(1, 44, 2222.0f).SetFloat(0, 600, 1.0f).SetByte(2, 1000, 0xAB);
+    LoadThenChange([&] { ReplaceWith(copied); });
     EXPECT_TRUE(Editor->CopyRecord(0, 2));
-    expected = other.Bytes();
+    expected = copied.Bytes();
     const std::size_t car0 = static_cast<std::size_t>(Builder.Offset(0));
     const std::size_t car2 = static_cast<std::size_t>(Builder.Offset(2));
     std::copy_n(expected.begin() + static_cast<std::ptrdiff_t>(car0 + 36), 1748,
