@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the peak memory of `ombrelux-cli import` of hostile tunes (unknown
 # cars, names listed twice, rows of the wrong length) of growing size, and of
-# the export of a whole file of 20,000 cars imported back, read from a file
+# the export of a whole file of 24,000 cars imported back, read from a file
 # and from a pipe, against the size of the document and against the import of
 # a tune of one unknown car (bench/README.md).
 #
@@ -32,9 +32,9 @@ make_file=$build/bench/ombrelux-bench-file
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# 20,000 cars: their whole export is above 16 MiB, and import reads tunes of
-# up to about 2 KiB a car.
-cars=20000
+# 24,000 cars: their whole export is above 16 MiB, and import reads tunes of
+# up to about 1.6 KB a car, 36 MiB.
+cars=24000
 "$make_file" "$cars" 0 "$work/cars.bin"
 "$make_file" "$cars" 1 "$work/other.bin"
 
@@ -105,13 +105,15 @@ run_import() {
 }
 
 # Prints the peak of the import of $1 (as run_import) in KiB; checks that the
-# import was refused with one short line.
+# import was refused with one short line, for what the tune holds and not for
+# its size.
 peak_kib() {
   run_import "$1" "${2:-file}"
   local message
   message=$(grep -v '^\s' "$work/err" | grep -v '^Command' || true)
-  if [ "$status" -ne 2 ] || [ "$(printf '%s\n' "$message" | wc -l)" -ne 1 ] || [ ${#message} -gt "$message_limit" ]; then
-    echo "the import of $1 was not refused with one short line (status $status):" >&2
+  if [ "$status" -ne 2 ] || [ "$(printf '%s\n' "$message" | wc -l)" -ne 1 ] || [ ${#message} -gt "$message_limit" ] ||
+    [[ "$message" == *"larger than any tune"* ]]; then
+    echo "the import of $1 was not refused with one short line for what it holds (status $status):" >&2
     head -c 1000 "$work/err" >&2
     exit 2
   fi
