@@ -124,7 +124,7 @@ std::optional<TTuneDocument> Read(TTuneFormat format, std::string_view text) {
 void CheckReader(TTuneFormat format, std::string_view text) {
     const std::string reader = std::string("the ") + FormatName(format) + " reader";
     const TOutcome whole = ReadAs(format, text);
-    const TOutcome piecewise = ReadAs(format, ReadTuneText(Pieces(text)));
+    const TOutcome piecewise = ReadAs(format, ReadTuneText(Pieces(text), text.size()));
     Check(piecewise.Fault == whole.Fault, reader + " tells another fault given the text in pieces: " + piecewise.Fault);
     if (!whole.Document) {
         CheckErrorText(whole.Fault, reader);

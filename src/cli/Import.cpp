@@ -22,13 +22,15 @@ namespace {
 
 // The program's own input throws the reason of a failed read
 // (TStandardInputBuffer), passed on by a stream with badbit among its exceptions.
-std::string ReadStandardInput(std::istream& in) {
+std::string ReadStandardInput(std::istream& in, std::size_t limit) {
     try {
         in.exceptions(std::ios::badbit);
-        return ReadTuneText([&](char* buffer, std::size_t size) {
-            in.read(buffer, static_cast<std::streamsize>(size));
-            return static_cast<std::size_t>(in.gcount());
-        });
+        return ReadTuneText(
+            [&](char* buffer, std::size_t size) {
+                in.read(buffer, static_cast<std::streamsize>(size));
+                return static_cast<std::size_t>(in.gcount());
+            },
+            limit);
     } catch (const std::ios_base::failure&) {
         throw ECliError(CliInputError, StandardInputUnreadable);
     }
@@ -92,10 +94,12 @@ int ImportCommand(const TImportOptions& options, TCliRun& run) {
                             WithReason(TuneMessage::TuneUnchecked(options.Tune, path), run.Files.LastError()));
         if (*same) throw ECliError(CliInputError, TuneMessage::TuneIsTheBackup(options.Tune, path));
     }
-    const TTuneDocument document = options.Tune == StandardStream
-                                       ? ParseTuneText(ReadStandardInput(run.In), options.Tune)
-                                       : ReadTuneFile(run.Files, options.Tune);
+    // The file first: its car count bounds the tune.
     TVehicleSession session(path, options.Backup, run.Files);
+    const TTuneLimit limit = TuneLimit(session);
+    const TTuneDocument document = options.Tune == StandardStream
+                                       ? ParseTuneText(ReadStandardInput(run.In, limit.Size), options.Tune, limit)
+                                       : ReadTuneFile(run.Files, options.Tune, limit);
     return WriteChanges(session, PlanTune(session, document, options.Tune), options.DryRun, run);
 }
 
@@ -152,8 +156,8 @@ void AddImportCommand(CLI::App& app, TCliRun& run) {
     AddFileArgument(command, options->File);
     command
         ->add_option("TUNE", options->Tune,
-                     "tune document, JSON or CSV, as export writes it; \"-\" reads the standard input; at most " +
-                         std::to_string(MaxTuneDocumentSize / (1024 * 1024)) + " MiB")
+                     "tune document, JSON or CSV, as export writes it, no larger than any export of FILE can be; "
+                     "\"-\" reads the standard input")
         ->required()
         ->check(Completes(TCompletion::File));
     AddBackupFlag(command, options->Backup);

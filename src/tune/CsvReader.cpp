@@ -6,7 +6,7 @@
 
 namespace ombrelux {
 
-ECsvError::ECsvError(int line, std::size_t column, std::string problem)
+ECsvError::ECsvError(std::int64_t line, std::size_t column, std::string problem)
     : Exception("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + problem),
       Line(line),
       Column(column),
@@ -76,7 +76,7 @@ std::string_view TCsvCells::Quoted() {
     return Unquoted;
 }
 
-void TCsvCells::Fail(int line) const { throw ECsvError(line, Column, TuneProblem::QuoteOutOfPlace()); }
+void TCsvCells::Fail(std::int64_t line) const { throw ECsvError(line, Column, TuneProblem::QuoteOutOfPlace()); }
 
 std::string QuotedCsvCell(std::string_view text) {
     std::string quoted = "\"";

@@ -6,6 +6,7 @@
 // hold nothing are no rows.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,8 @@ namespace ombrelux {
 // after a closing quote, or a quote left open at the end of the text.
 class ECsvError : public Exception {
 public:
-    ECsvError(int line, std::size_t column, std::string problem);
-    int Line;           // the line of the fault; for a quote left open, the line its row starts on
+    ECsvError(std::int64_t line, std::size_t column, std::string problem);
+    std::int64_t Line;   // the line of the fault; for a quote left open, the line its row starts on
     std::size_t Column;  // the cell, from 1
     std::string Problem;
 };
@@ -38,18 +39,18 @@ public:
     // for an empty cell without quotes.
     std::optional<std::string_view> Cell;
     std::size_t Column = 0;  // from 1
-    int Line = 0;            // the line its row starts on, from 1
+    std::int64_t Line = 0;   // the line its row starts on, from 1
     bool EndsRow = true;     // the cell is the last of its row
 
 private:
     bool AtLineEnd() const;
     void Advance();  // past the character at Position, counting lines
     std::string_view Quoted();
-    [[noreturn]] void Fail(int line) const;
+    [[noreturn]] void Fail(std::int64_t line) const;
 
     std::string_view Text;
     std::size_t Position = 0;
-    int CurrentLine = 1;
+    std::int64_t CurrentLine = 1;  // a text of blank lines may hold more than 2^31
     std::string Unquoted;  // a quoted cell with doubled quotes
 };
 

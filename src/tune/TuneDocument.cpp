@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <numeric>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/TextCodec.h"
@@ -34,7 +35,7 @@ TTuneCar TTuneDocument::Car(std::size_t index) const {
     TTuneCar car;
     car.Name = Name(index);
     car.Text = Texts.substr(textBegin, packed.TextEnd - textBegin);
-    car.Place = packed.Place;
+    car.Place = PlaceOf(index);
     for (std::uint32_t given = before ? before->GivenEnd : 0; given < packed.GivenEnd; ++given) {
         const TGiven& field = Given[given];
         if (field.Field < ValueFieldCount)
@@ -51,6 +52,10 @@ std::string_view TTuneDocument::Name(std::size_t index) const {
 }
 
 void TTuneDocument::AddCar(const TTuneCar& car) {
+    if (Cars.empty())
+        PlaceKind = car.Place.Kind;
+    else if (car.Place.Kind != PlaceKind)
+        throw std::logic_error("the cars of a tune document have places of one kind");
     Names += car.Name;
     Texts += car.Text;
     for (std::size_t field = 0; field < car.Values.size(); ++field)
@@ -59,7 +64,7 @@ void TTuneDocument::AddCar(const TTuneCar& car) {
     for (std::size_t flag = 0; flag < car.Flags.size(); ++flag)
         if (car.Flags[flag]) Given.push_back({static_cast<std::uint8_t>(ValueFieldCount + flag), *car.Flags[flag]});
     Cars.push_back({static_cast<std::uint32_t>(Names.size()), static_cast<std::uint32_t>(Texts.size()),
-                    static_cast<std::uint32_t>(Given.size()), car.Place});
+                    static_cast<std::uint32_t>(Given.size()), car.Place.Number});
 }
 
 // The cars sorted by name, and those of one name in the order of the
@@ -77,8 +82,8 @@ void TTuneDocument::CheckNamesUnique(const std::string& namePlace) const {
         if (Name(order[i]) == Name(order[i - 1]) && (!repeat || order[i] < order[*repeat])) repeat = i;
     if (!repeat) return;
     const std::size_t car = order[*repeat];
-    throw ETuneError(Cars[car].Place.Text() + namePlace,
-                     TuneProblem::NameListedTwice(std::string(Name(car)), Cars[order[*repeat - 1]].Place.Text()));
+    throw ETuneError(PlaceOf(car).Text() + namePlace,
+                     TuneProblem::NameListedTwice(std::string(Name(car)), PlaceOf(order[*repeat - 1]).Text()));
 }
 
 std::string_view WithoutByteOrderMark(std::string_view text) {

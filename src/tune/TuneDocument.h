@@ -50,7 +50,9 @@ public:
 // The cars of a tune in the order of the document. A document may name
 // millions of cars in rows of a few bytes, where a TTuneCar takes about 300:
 // the cars are held packed, their names and texts back to back and only the
-// fields they give, about 20 bytes a car besides those.
+// fields they give, 16 bytes a car besides those. The cars of a document
+// come from one reader, so their places are of one kind, held once; a car
+// whose place is of another kind throws std::logic_error.
 class TTuneDocument {
 public:
     std::size_t CarCount() const { return Cars.size(); }
@@ -74,13 +76,16 @@ private:
         std::uint32_t NameEnd;
         std::uint32_t TextEnd;
         std::uint32_t GivenEnd;
-        TTunePlace Place;
+        std::uint32_t PlaceNumber;
     };
+
+    TTunePlace PlaceOf(std::size_t index) const { return {PlaceKind, Cars[index].PlaceNumber}; }
 
     std::string Names;
     std::string Texts;
     std::deque<TGiven> Given;  // a deque grows without a copy of twice the size beside it
     std::deque<TPacked> Cars;
+    TTunePlace::TKind PlaceKind = TTunePlace::TKind::None;
 };
 
 // JSON when the first character that is not blank (after a UTF-8 byte order

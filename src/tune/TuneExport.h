@@ -3,6 +3,7 @@
 // A tune document taken from the cars of a vehicle file, written as JSON
 // (TuneJsonText) or CSV (TuneCsvText).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace ombrelux {
 // each flag byte. Import finds the cars by name, so a car chosen twice or two
 // cars of one name throw EInputError.
 TTuneDocument ExportTune(const TVehicleSession& session, const std::vector<int>& indices);
+
+// The most bytes that export writes, as JSON or as CSV, for any cars chosen
+// from a vehicle file of `carCount` cars, whatever their names and values: a
+// larger text is no tune of such a file.
+std::uint64_t LargestTuneSize(std::int64_t carCount);
 
 // Writes `text` to `output` through the session's file system; a failed write
 // never leaves half a document under the output's name. The vehicle file and

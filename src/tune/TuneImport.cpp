@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "data/Messages.h"
+#include "tune/TuneExport.h"
 #include "tune/TuneMessages.h"
 #include "tune/TuneText.h"
 
@@ -44,12 +46,19 @@ std::vector<int> MatchCars(const TVehicleSession& session, const TTuneDocument& 
 
 }  // namespace
 
-std::string ReadTuneText(const TTuneRead& read) {
+TTuneLimit TuneLimit(const TVehicleSession& session) {
+    const std::uint64_t largest = LargestTuneSize(session.Editor.RecordCount());
+    // One byte past the limit must still be countable.
+    constexpr std::uint64_t Unreachable = std::numeric_limits<std::size_t>::max() - 1;
+    return {static_cast<std::size_t>(std::min(largest, Unreachable)), session.Path};
+}
+
+std::string ReadTuneText(const TTuneRead& read, std::size_t limit) {
     constexpr std::size_t BlockSize = std::size_t{64} * 1024;
     std::string text;
-    while (text.size() <= MaxTuneDocumentSize) {
+    while (text.size() <= limit) {
         const std::size_t size = text.size();
-        text.resize(size + std::min(BlockSize, MaxTuneDocumentSize + 1 - size));
+        text.resize(size + std::min(BlockSize, limit + 1 - size));
         const std::size_t count = read(text.data() + size, text.size() - size);
         text.resize(size + count);
         if (count == 0) break;
@@ -57,9 +66,8 @@ std::string ReadTuneText(const TTuneRead& read) {
     return text;
 }
 
-TTuneDocument ParseTuneText(std::string_view text, const std::string& source) {
-    if (text.size() > MaxTuneDocumentSize)
-        throw EInputError(TuneMessage::TuneTooLarge(source, MaxTuneDocumentSize));
+TTuneDocument ParseTuneText(std::string_view text, const std::string& source, const TTuneLimit& limit) {
+    if (text.size() > limit.Size) throw EInputError(TuneMessage::TuneTooLarge(source, limit.Path, limit.Size));
     try {
         return ReadTuneDocument(text);
     } catch (const ETuneError& error) {
@@ -67,20 +75,22 @@ TTuneDocument ParseTuneText(std::string_view text, const std::string& source) {
     }
 }
 
-TTuneDocument ReadTuneFile(TFileSystem& files, const std::string& path) {
+TTuneDocument ReadTuneFile(TFileSystem& files, const std::string& path, const TTuneLimit& limit) {
     const auto unread = [&] { return EInputError(WithReason(OpenForReadingFailedMessage(path), files.LastError())); };
     const std::unique_ptr<TFile> file = files.Open(path, TOpenMode::ReadStream);
     if (!file) throw unread();
-    const std::string text = ReadTuneText([&](char* buffer, std::size_t size) {
-        const std::int64_t count = file->ReadUpTo(buffer, size);
-        if (count < 0) {
-            file->Close();
-            throw unread();
-        }
-        return static_cast<std::size_t>(count);
-    });
+    const std::string text = ReadTuneText(
+        [&](char* buffer, std::size_t size) {
+            const std::int64_t count = file->ReadUpTo(buffer, size);
+            if (count < 0) {
+                file->Close();
+                throw unread();
+            }
+            return static_cast<std::size_t>(count);
+        },
+        limit.Size);
     if (!file->Close()) throw unread();
-    return ParseTuneText(text, path);
+    return ParseTuneText(text, path, limit);
 }
 
 TCarRecord TTuneChange::Applied(const TCarRecord& record) const {

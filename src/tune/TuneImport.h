@@ -16,28 +16,33 @@
 
 namespace ombrelux {
 
-// The largest tune document read, which is held whole while it is parsed.
-// A game's file holds a few thousand cars; a full export of 10,000 cars takes
-// about 8 MiB, and under 15 MiB with every name and list text of escaped
-// bytes and every value a NaN's text.
-inline constexpr std::size_t MaxTuneDocumentSize = std::size_t{16} * 1024 * 1024;
+// The most bytes a tune read for a vehicle file may hold, and that file,
+// named in the refusal of a larger one.
+struct TTuneLimit {
+    std::size_t Size;
+    std::string Path;
+};
+
+// The largest tune of the session's file: the most that export writes for a
+// file of its car count (LargestTuneSize). The text is held whole while it is
+// parsed.
+TTuneLimit TuneLimit(const TVehicleSession& session);
 
 // Reads up to `size` bytes into `buffer`: the count read, 0 at the end.
 // Throws when the read fails.
 using TTuneRead = std::function<std::size_t(char* buffer, std::size_t size)>;
 
-// What `read` gives, to its end or to one byte past MaxTuneDocumentSize:
-// the one reading of files and of the standard input.
-std::string ReadTuneText(const TTuneRead& read);
+// What `read` gives, to its end or to one byte past `limit`: the one reading
+// of files and of the standard input.
+std::string ReadTuneText(const TTuneRead& read, std::size_t limit);
 // The document in `text`, read from `source` (named in the messages); a text
-// of more than MaxTuneDocumentSize bytes or one that is no tune document
-// throws EInputError.
-TTuneDocument ParseTuneText(std::string_view text, const std::string& source);
+// larger than `limit` or one that is no tune document throws EInputError.
+TTuneDocument ParseTuneText(std::string_view text, const std::string& source, const TTuneLimit& limit);
 // The same of the file at `path` (a file, or a pipe read to its end). What
 // reading finds comes before what parsing finds: a failed read or close
 // (the file unread, with the system's reason), then a file too large, then
 // a fault in the document.
-TTuneDocument ReadTuneFile(TFileSystem& files, const std::string& path);
+TTuneDocument ReadTuneFile(TFileSystem& files, const std::string& path, const TTuneLimit& limit);
 
 // One field whose stored bits differ from the tune's.
 struct TTuneChange {

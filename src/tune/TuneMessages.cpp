@@ -71,8 +71,8 @@ std::string OutputUnchecked(const std::string& output, const std::string& path) 
     return "unable to tell whether " + output + " is " + path + " or its backup";
 }
 
-std::string TuneTooLarge(const std::string& source, std::size_t limit) {
-    return InFile(source, "more than " + std::to_string(limit) + " bytes, too large for a tune document");
+std::string TuneTooLarge(const std::string& source, const std::string& path, std::size_t limit) {
+    return InFile(source, "larger than any tune of " + path + " (at most " + std::to_string(limit) + " bytes)");
 }
 
 std::string TuneCarUnmatched(const std::string& name, const std::string& place, const std::string& source,

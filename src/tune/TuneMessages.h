@@ -27,7 +27,8 @@ std::string OutputUnchecked(const std::string& output, const std::string& path);
 // The tune to import is the backup that --backup would replace.
 std::string TuneIsTheBackup(const std::string& tune, const std::string& path);
 std::string TuneUnchecked(const std::string& tune, const std::string& path);
-std::string TuneTooLarge(const std::string& source, std::size_t limit);
+// A tune larger than any that export writes for the file at `path`.
+std::string TuneTooLarge(const std::string& source, const std::string& path, std::size_t limit);
 // One car of a tune that names no record or several; and all of them: how
 // many, the ones shown (each as TuneCarUnmatched words it) and how many more.
 // A car alone is told by its own words.

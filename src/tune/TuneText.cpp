@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <system_error>
 
 #include "platform/NumberText.h"
@@ -35,22 +36,26 @@ TJson ValueJson(float value) {
 
 // The dumped text is valid UTF-8, and outside its strings it is ASCII without
 // DEL, so every 7F byte and every C2 80 to C2 9F pair lies inside a string.
+// The text between them is copied whole: an export of 20,000 cars is 20 MB.
 std::string JsonText(const TJson& json) {
     const std::string dumped = json.dump(2, ' ', false, TJson::error_handler_t::replace);
+    constexpr std::string_view Starts = "\x7F\xC2";
     std::string text;
     text.reserve(dumped.size());
-    for (std::size_t i = 0; i < dumped.size(); ++i) {
-        const std::string_view rest = std::string_view(dumped).substr(i, 2);
-        if (static_cast<unsigned char>(dumped[i]) == 0x7F) {
-            text += "\\u00" + HexByte(0x7F);
+    std::size_t copied = 0;
+    for (std::size_t at = dumped.find_first_of(Starts); at != std::string::npos;
+         at = dumped.find_first_of(Starts, at + 1)) {
+        const std::string_view rest = std::string_view(dumped).substr(at, 2);
+        if (static_cast<unsigned char>(dumped[at]) == 0x7F) {
+            text.append(dumped, copied, at - copied) += "\\u00" + HexByte(0x7F);
+            copied = at + 1;
         } else if (StartsWithC1Control(rest)) {
-            text += "\\u00" + HexByte(static_cast<std::uint8_t>(rest[1]));
-            ++i;
-        } else {
-            text += dumped[i];
+            text.append(dumped, copied, at - copied) += "\\u00" + HexByte(static_cast<std::uint8_t>(rest[1]));
+            copied = at + 2;
+            ++at;
         }
     }
-    return text;
+    return text.append(dumped, copied);
 }
 
 }  // namespace ombrelux

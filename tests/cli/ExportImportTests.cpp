@@ -13,6 +13,8 @@
 #include "CliTestSupport.h"
 #include "cli/Cli.h"
 #include "data/FieldCatalogue.h"
+#include "data/VehicleFormat.h"
+#include "tune/TuneExport.h"
 #include "tune/TuneImport.h"
 
 namespace ombrelux {
@@ -51,8 +53,10 @@ protected:
     }
 };
 
-// A value of 8 MiB in a tune is named in one short line, not echoed whole.
+// A value of 8 MiB in a tune is named in one short line, not echoed whole
+// (the file holds enough cars for a tune that large).
 TEST_F(ExportImportTest, AHugeNameOrFormatIsShownCutWithItsLength) {
+    for (int car = 0; car < 5500; ++car) Builder.AddCar("car" + std::to_string(car), MinRecordLength);
     Save();
     const std::string huge(8 * 1024 * 1024, 'x');
     const std::pair<std::string, std::string> documents[] = {
@@ -62,6 +66,7 @@ TEST_F(ExportImportTest, AHugeNameOrFormatIsShownCutWithItsLength) {
          "(8388608 bytes)"},
     };
     for (const auto& [document, length] : documents) {
+        ASSERT_LT(document.size(), LargestTuneSize(5503));
         WriteText(Tune("huge.json"), document);
         const TRun run = RunTool({"import", Path, Tune("huge.json"), "--dry-run"});
         EXPECT_EQ(run.Status, CliInputError);
@@ -71,12 +76,14 @@ TEST_F(ExportImportTest, AHugeNameOrFormatIsShownCutWithItsLength) {
     }
 }
 
-// The standard input is read as a file is: a document of MaxTuneDocumentSize
-// bytes is read, one byte more is too large whatever it holds.
+// A tune is read up to the largest that export writes for the vehicle file,
+// from the standard input as from a file: a document of that many bytes is
+// read, one byte more is refused whatever it holds.
 TEST_F(ExportImportTest, TheStandardInputIsReadUpToTheLimitAsAFileIs) {
     Save();
+    const std::size_t limit = LargestTuneSize(3);
     const std::string tune = Tune("large.csv");
-    for (const std::size_t size : {MaxTuneDocumentSize, MaxTuneDocumentSize + 1}) {
+    for (const std::size_t size : {limit, limit + 1}) {
         std::string text = "name\r\nalfa\r\n";
         text.resize(size, '\n');
         WriteText(tune, text);
@@ -86,11 +93,52 @@ TEST_F(ExportImportTest, TheStandardInputIsReadUpToTheLimitAsAFileIs) {
         const int status = RunCli({"import", Path, "-", "--dry-run"}, in, out, err);
         const TRun file = RunTool({"import", Path, tune, "--dry-run"});
         EXPECT_EQ(status, file.Status);
-        EXPECT_EQ(status, size > MaxTuneDocumentSize ? CliInputError : CliSuccess);
+        EXPECT_EQ(status, size > limit ? CliInputError : CliSuccess);
+        if (size > limit)
+            ExpectError(file, CliInputError,
+                        tune + ": larger than any tune of " + Path + " (at most " + std::to_string(limit) + " bytes)");
         std::string expected = file.Err;
         if (const auto at = expected.find(tune); at != std::string::npos) expected.replace(at, tune.size(), "-");
         EXPECT_EQ(err.str(), expected);
     }
+}
+
+// The JSON export of a file of escaped names and of values written as texts
+// and long integers is larger than 16 MiB with 11,000 cars; it imports back
+// into a file of the same cars and other values bit for bit. (The standard
+// input is read up to the same limit as a file, above.)
+TEST_F(ExportImportTest, AnExportAboveSixteenMiBImportsBackBitForBit) {
+    constexpr int Cars = 11000;
+    TVehicleFileBuilder a;
+    TVehicleFileBuilder b;
+    for (int car = 0; car < Cars; ++car) {
+        // 29 bytes of \x01 and three of \x01 to \x1f: each written \u00XX in JSON.
+        std::string name(29, '\x01');
+        for (int digit = car; name.size() < 32; digit /= 31) name += static_cast<char>(1 + digit % 31);
+        a.AddCar(name, MinRecordLength);
+        b.AddCar(name, MinRecordLength);
+        for (int field = 0; field < ValueFieldCount; ++field) {
+            const auto n = static_cast<std::uint32_t>(car * ValueFieldCount + field);
+            // A NaN with its bits, and integers of 19 digits.
+            const std::uint32_t kinds[] = {0xffc00000u | n, 0xde79a000u + (n & 0xfff), 0x5e79a000u + (n & 0xfff)};
+            for (TVehicleFileBuilder* builder : {&a, &b})
+                builder->SetFloat(car, FieldRecordOffset(field), std::bit_cast<float>(kinds[n % 3]));
+        }
+        // Two changes a car, each printed on a line of its own.
+        a.SetByte(car, FieldRecordOffset(FWDField), static_cast<std::uint8_t>(car));
+        b.SetFloat(car, FieldRecordOffset(*FindField("Weight")), static_cast<float>(car));
+    }
+    a.Save(Path);
+    const std::string target = Dir.File("b.bin");
+    b.Save(target);
+    const std::string tune = Export("all.json", {});
+    ASSERT_GT(std::filesystem::file_size(tune), 16u * 1024 * 1024);
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCli({"import", target, tune}, in, out, err), CliSuccess) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_TRUE(ReadFileBytes(target) == a.Bytes());
 }
 
 TEST_F(ExportImportTest, ExportThenImportIntoTheSameFileWritesNothing) {

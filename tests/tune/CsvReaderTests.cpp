@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@ using TCells = std::vector<std::optional<std::string>>;
 
 struct TRow {
     TCells Cells;
-    int Line = 0;
+    std::int64_t Line = 0;
 };
 
 // The rows of `text` as the tune reader takes them, a cell at a time.

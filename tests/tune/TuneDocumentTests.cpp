@@ -254,7 +254,8 @@ TEST(TuneDocumentTest, ATextReadInPiecesReadsAsTheWholeText) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Outcome([&] { return ReadTuneDocument(c.Text); }), c.Outcome) << c.Text;
-        EXPECT_EQ(Outcome([&] { return ReadTuneDocument(ReadTuneText(Pieces(c.Text))); }), c.Outcome) << c.Text;
+        EXPECT_EQ(Outcome([&] { return ReadTuneDocument(ReadTuneText(Pieces(c.Text), c.Text.size())); }), c.Outcome)
+            << c.Text;
     }
 }
 

@@ -44,34 +44,38 @@ protected:
     test::TTempDir Dir;
     const std::string Path = Dir.File("cars.bin");
     TVehicleFileBuilder Builder;
+    // Room for every text here.
+    const TTuneLimit Roomy{std::size_t{1} << 20, Path};
 };
 
 // Every car must name exactly one record; all that do not are told at once,
 // before anything is planned. An unknown field never reaches the plan.
 TEST_F(TuneImportTest, PlanningRefusesEveryCarThatNamesNoRecordOrSeveral) {
     const TVehicleSession session(Path, false, SystemFileSystem());
-    const TTuneDocument document = ParseTuneText("name,Weight\r\nalfa,1\r\nnone,2\r\ntwin,3\r\n", "tune.csv");
+    const TTuneDocument document = ParseTuneText("name,Weight\r\nalfa,1\r\nnone,2\r\ntwin,3\r\n", "tune.csv", Roomy);
     EXPECT_EQ(InputError([&] { PlanTune(session, document, "tune.csv"); }),
               Path + ": 2 cars of tune.csv name no car or more than one: \"none\" (line 3 of tune.csv) names no car; "
                      "\"twin\" (line 4 of tune.csv) names 2 records (2, 3); nothing was written");
-    EXPECT_EQ(InputError([] { ParseTuneText("name,Weight,Speed\r\nalfa,1,2\r\n", "tune.csv"); }),
+    EXPECT_EQ(InputError([&] { ParseTuneText("name,Weight,Speed\r\nalfa,1,2\r\n", "tune.csv", Roomy); }),
               "tune.csv: line 1, column 3: unknown field \"Speed\"");
 }
 
-// A tune file is read as it is parsed; past MaxTuneDocumentSize it is too
-// large, even when its first bytes are no tune already. (The files are
-// sparse: their zeros take no room on the disk.)
+// A tune file is read as it is parsed; past the largest tune of the vehicle
+// file it is too large, even when its first bytes are no tune already. (The
+// files are sparse: their zeros take no room on the disk.)
 TEST_F(TuneImportTest, AFileIsTooLargePastTheLimitWhateverItHolds) {
+    const TTuneLimit limit = TuneLimit(TVehicleSession(Path, false, SystemFileSystem()));
+    ASSERT_EQ(limit.Size, LargestTuneSize(4));
     const std::string tune = Dir.File("large.json");
     test::WriteFileBytes(tune, {'{', 'x'});
-    const std::string notATune = InputError([&] { ParseTuneText("{x", tune); });
+    const std::string notATune = InputError([&] { ParseTuneText("{x", tune, limit); });
     ASSERT_NE(notATune.find("syntax error"), std::string::npos) << notATune;
-    for (const std::size_t size : {MaxTuneDocumentSize, MaxTuneDocumentSize + 1}) {
+    for (const std::size_t size : {limit.Size, limit.Size + 1}) {
         std::filesystem::resize_file(tune, size);
         const std::string tooLarge =
-            tune + ": more than " + std::to_string(MaxTuneDocumentSize) + " bytes, too large for a tune document";
-        EXPECT_EQ(InputError([&] { ReadTuneFile(SystemFileSystem(), tune); }),
-                  size > MaxTuneDocumentSize ? tooLarge : notATune);
+            tune + ": larger than any tune of " + Path + " (at most " + std::to_string(limit.Size) + " bytes)";
+        EXPECT_EQ(InputError([&] { ReadTuneFile(SystemFileSystem(), tune, limit); }),
+                  size > limit.Size ? tooLarge : notATune);
     }
 }
 
@@ -83,7 +87,7 @@ TEST_F(TuneImportTest, RefusalCountsTheUnmatchedCarsAndShowsTheFirstTen) {
     for (const int unknown : {9, 10, 600}) {
         std::string csv = "name\r\ntwin\r\nalfa\r\n";
         for (int car = 0; car < unknown; ++car) csv += "ghost" + std::to_string(car) + "\r\n";
-        const TTuneDocument document = ParseTuneText(csv, "t.csv");
+        const TTuneDocument document = ParseTuneText(csv, "t.csv", Roomy);
 
         std::string expected = Path + ": " + std::to_string(unknown + 1) + " cars of t.csv name no car or more "
                                       "than one: \"twin\" (line 2 of t.csv) names 2 records (2, 3)";
@@ -138,7 +142,8 @@ TEST_F(TuneImportTest, PlanningTakesTheFieldsWhoseStoredBitsDiffer) {
 TEST_F(TuneImportTest, ApplyingWritesExactlyThePlannedBytes) {
     const std::vector<std::uint8_t> before = test::ReadFileBytes(Path);
     TVehicleSession session(Path, false, SystemFileSystem());
-    const TTuneDocument document = ParseTuneText("name,Weight,Gears,RWDonoff\r\nbmw,1234.5,,0\r\nalfa,,6,\r\n", "t");
+    const TTuneDocument document =
+        ParseTuneText("name,Weight,Gears,RWDonoff\r\nbmw,1234.5,,0\r\nalfa,,6,\r\n", "t", Roomy);
     const std::vector<TTuneChange> changes = PlanTune(session, document, "t");
     ASSERT_EQ(changes.size(), 3u);
 
@@ -176,7 +181,7 @@ TEST_F(TuneImportTest, NeighbouringFieldsAreOneWriteAndNothingBetweenThemIsWritt
     test::TFaultyFileSystem files;
     TVehicleSession session(Path, false, files);
     const TTuneDocument document = ParseTuneText(
-        "name,Wheelbase,Weight,GearSpeedFactor,MaxSpeedKMH,FWDonoff\r\nbmw,301.5,1500,2.5,250,7\r\n", "t");
+        "name,Wheelbase,Weight,GearSpeedFactor,MaxSpeedKMH,FWDonoff\r\nbmw,301.5,1500,2.5,250,7\r\n", "t", Roomy);
     const std::vector<TTuneChange> changes = PlanTune(session, document, "t");
     ASSERT_EQ(changes.size(), 5u);
     files.Log.clear();
