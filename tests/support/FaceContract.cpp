@@ -424,8 +424,14 @@ std::vector<TContractCase> MakeCases() {
                 driver.EditCommand(DownForceFront, 'V');
             }));
             steps.push_back(Do("Ulož", [](TFaceDriver& driver) { driver.Click({TControlKind::SaveButton}); }));
-            steps.push_back(When(TFaceWindow::Question));
-            for (TStep& step : Answer(TFaceKey::Escape, TFaceWindow::Error)) steps.push_back(std::move(step));
+            // The weight is written by the first save: the second would
+            // write nothing, so it asks no backup question.
+            if (pasted == "1..2") {
+                steps.push_back(When(TFaceWindow::Question));
+                for (TStep& step : Answer(TFaceKey::Escape, TFaceWindow::Error)) steps.push_back(std::move(step));
+            } else {
+                steps.push_back(When(TFaceWindow::Error));
+            }
             const std::string error = pasted == "nan" ? NotFiniteNumberMessage(pasted)
                                                       : "'" + pasted + "' is not a valid floating point value";
             steps.push_back(ExpectBox(TFaceWindow::Error, ErrorDisplayText(error), TFaceWindow::Main));
