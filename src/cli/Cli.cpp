@@ -14,6 +14,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
+#include "platform/Terminal.h"
 
 namespace ombrelux {
 
@@ -107,6 +108,12 @@ int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, s
         }
         // --help and --version: their text is the output, checked as any other.
         app.exit(error, out, err);
+    } catch (const EErrorsIntoTheFile& error) {
+        // Not a byte into the file: the terminal hears it, if there is one.
+        std::ostringstream line;
+        PrintError(line, error.Message());
+        WriteToTerminal(line.str());
+        return CliInputError;
     } catch (const ECliError& error) {
         PrintError(err, error.Message());
         run.Status = error.Status;

@@ -10,8 +10,6 @@
 
 namespace ombrelux {
 
-namespace {
-
 TTuneCar TuneCar(const TVehicleSession& session, int index) {
     const TCarRecord& record = session.Record(index);
     TTuneCar car;
@@ -23,8 +21,6 @@ TTuneCar TuneCar(const TVehicleSession& session, int index) {
         car.Flags[static_cast<std::size_t>(field - ValueFieldCount)] = record.ByteAt(FieldRecordOffset(field));
     return car;
 }
-
-}  // namespace
 
 TTuneDocument ExportTune(const TVehicleSession& session, const std::vector<int>& indices) {
     const std::string& path = session.Path;

@@ -16,6 +16,7 @@
 
 #include "data/FieldCatalogue.h"
 #include "CliTestSupport.h"
+#include "support/FaultyFileSystem.h"
 
 namespace ombrelux {
 namespace {
@@ -544,6 +545,24 @@ TEST_F(CliTest, CopyReplacesOnlyTheBodyOfTheDestination) {
     }
     EXPECT_EQ(Slice(after, 3576 + 36, 1748), Slice(before, 8 + 36, 1748));
     EXPECT_EQ(Slice(after, 3576, 36), Slice(before, 3576, 36));
+}
+
+// The copy is in the file and confirmed: a file that cannot be opened
+// afterwards does not make it a failure.
+TEST_F(CliTest, ACopyMadeIsNotTurnedIntoAFailureByWhatComesAfterIt) {
+    Save();
+    test::TFaultyFileSystem files;
+    bool wrote = false;
+    files.Before = [&](const std::string& what) {
+        if (what == "write") wrote = true;
+        if (what == "close" && wrote) files.Unopenable.push_back(Path);
+    };
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCli({"copy", Path, "fordtco", "custom"}, in, out, err, files), CliSuccess) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(Slice(File(), 3576 + 36, 1748), Slice(Builder.Bytes(), 8 + 36, 1748));
 }
 
 TEST_F(CliTest, CopyRefusesARecordShorterThanTheBody) {
