@@ -76,7 +76,8 @@ std::unique_ptr<CLI::App> MakeCliApp(TCliRun& run) {
     app->footer(
         "CAR, FROM and TO are a 0-based record index or an internal name that names exactly one record.\n"
         "Numbers are read and written with \".\" as the decimal separator.\n"
-        "Exit status: 0 done, 2 a wrong command line or a problem with a file, a car, a field or a value;\n"
+        "Exit status: 0 done, 2 a wrong command line or a problem with a file, a car, a field or a value,\n"
+        "130 a write stopped by Ctrl+C between two cars;\n"
         "diff and check: 0 same or clean, 1 different or warnings, 2 a wrong command line or any error.");
     for (const TAddCommand add : Commands) add(*app, run);
     return app;
