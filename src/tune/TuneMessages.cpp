@@ -53,6 +53,8 @@ std::string RecordsShareName(const std::string& path, int first, int second, con
 
 std::string StreamIsTheFile(const std::string& stream) { return stream + " is the vehicle file itself"; }
 
+std::string StreamIsNamed(const std::string& stream, const std::string& path) { return stream + " is " + path; }
+
 std::string StreamIsTheBackup(const std::string& stream, const std::string& path) {
     return stream + " is the backup of " + path;
 }

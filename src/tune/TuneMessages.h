@@ -24,6 +24,7 @@ std::string RecordsShareName(const std::string& path, int first, int second, con
 // its backup: "<stream> is the vehicle file itself". An output of a tune
 // (export's) is told to be named otherwise.
 std::string StreamIsTheFile(const std::string& stream);
+std::string StreamIsNamed(const std::string& stream, const std::string& path);  // "<stream> is <path>"
 std::string StreamIsTheBackup(const std::string& stream, const std::string& path);
 std::string OutputIsTheFile(const std::string& output);
 std::string OutputIsTheBackup(const std::string& output, const std::string& path);

@@ -28,34 +28,26 @@ std::vector<std::string> TSessionDialogs::Errors() const {
 namespace {
 
 // What the program prints would go into the vehicle file or its backup (a
-// shell's `>> cars.bin`): refused before anything is read or written. A
-// check that cannot be made refuses as a match would.
-template <class TRefusal>
-void RefuseStreamIntoTheFile(TFileSystem& files, const std::string& path, int descriptor, const std::string& stream,
-                             const std::string& isTheFile, const std::string& isTheBackup) {
+// shell's `>> cars.bin`): refused before anything is read or written.
+void RefuseOutputIntoTheFile(TFileSystem& files, const std::string& path, TPrinted printed) {
+    const bool tune = printed == TPrinted::Tune;
     const auto refuseSame = [&](const std::string& kept, const std::string& message) {
-        const auto same = IsOwnStream(files, descriptor, kept);
-        if (!same) throw TRefusal(WithReason(TuneMessage::OutputUnchecked(stream, path), files.LastError()));
-        if (*same) throw TRefusal(message);
+        const auto same = IsOwnStream(files, 1, kept);
+        if (!same)
+            throw EInputError(WithReason(TuneMessage::OutputUnchecked(StandardOutputName, path), files.LastError()));
+        if (*same) throw EInputError(message);
     };
-    refuseSame(path, isTheFile);
-    refuseSame(BackupNameFor(path), isTheBackup);
+    refuseSame(path, tune ? TuneMessage::OutputIsTheFile(StandardOutputName)
+                          : TuneMessage::StreamIsTheFile(StandardOutputName));
+    refuseSame(BackupNameFor(path), tune ? TuneMessage::OutputIsTheBackup(StandardOutputName, path)
+                                         : TuneMessage::StreamIsTheBackup(StandardOutputName, path));
 }
 
 }  // namespace
 
 TVehicleSession::TVehicleSession(const std::string& path, bool backup, TFileSystem& files, TPrinted printed)
     : Path(path), Files(files), Dialogs(backup), Editor(Dialogs, files) {
-    // The errors first: a refusal of the output is printed there.
-    RefuseStreamIntoTheFile<EErrorsIntoTheFile>(files, path, 2, StandardErrorName,
-                                                TuneMessage::StreamIsTheFile(StandardErrorName),
-                                                TuneMessage::StreamIsTheBackup(StandardErrorName, path));
-    const bool tune = printed == TPrinted::Tune;
-    RefuseStreamIntoTheFile<EInputError>(
-        files, path, 1, StandardOutputName,
-        tune ? TuneMessage::OutputIsTheFile(StandardOutputName) : TuneMessage::StreamIsTheFile(StandardOutputName),
-        tune ? TuneMessage::OutputIsTheBackup(StandardOutputName, path)
-             : TuneMessage::StreamIsTheBackup(StandardOutputName, path));
+    RefuseOutputIntoTheFile(files, path, printed);
     Editor.DecimalSeparator = ToolDecimalSeparator;
     if (!Editor.OpenFile(path)) {
         const auto errors = Errors();

@@ -15,7 +15,6 @@
 #include "edit/Editor.h"
 #include "edit/UserDialogs.h"
 #include "platform/FileSystem.h"
-#include "tune/TuneText.h"
 
 namespace ombrelux {
 
@@ -37,28 +36,20 @@ private:
     std::vector<std::pair<TMessageKind, std::string>> Messages;
 };
 
-// The standard streams in messages, named as `-o` names them; on Windows
-// too, so that a message reads the same on both systems.
+// The standard input and output in messages, by the names Linux gives them
+// (`-o` takes them too); on Windows as well, so that a message reads the
+// same on both systems.
 inline constexpr const char* StandardInputName = "/dev/stdin";
 inline constexpr const char* StandardOutputName = "/dev/stdout";
-inline constexpr const char* StandardErrorName = "/dev/stderr";
 
 // What a command prints on its standard output: a report of what it read or
 // wrote, or a tune document (export), which may be given another name.
 enum class TPrinted { Report, Tune };
 
-// The standard error is the vehicle file or its backup, or cannot be told
-// apart from them: the message must not go there.
-class EErrorsIntoTheFile : public EInputError {
-public:
-    using EInputError::EInputError;
-};
-
 // The editor with the file loaded; a file that cannot be loaded throws
-// EInputError with the editor's message. A standard output or error that is
-// the vehicle file or its backup (a shell's `>> cars.bin`, `2>> cars.bin`)
-// is refused first, since everything the program prints would go into it;
-// the standard error first, as EErrorsIntoTheFile. A backup asked for of a
+// EInputError with the editor's message. Standard output that is the vehicle
+// file or its backup (a shell's `>> cars.bin`) is refused first, since
+// everything the program prints would go into it. A backup asked for of a
 // ".bak" file opened directly cannot exist, and is refused before anything
 // is done.
 class TVehicleSession {

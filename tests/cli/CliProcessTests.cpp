@@ -223,8 +223,9 @@ TEST_F(CliProcessTest, TheToolsOwnStreamsAreWrittenIntoWhereTheShellOpenedThem) 
 }
 
 // The errors are the tool's own stream as well: one that is the vehicle file
-// or its backup, by any spelling, takes not a byte, and no command runs. The
-// refusal goes to the terminal, when there is one.
+// or its backup, by any spelling, takes not a byte, and no command runs, not
+// even to say that its command line is wrong. The refusal goes to the
+// terminal, when there is one.
 TEST_F(CliProcessTest, ErrorsThatWouldGoIntoTheVehicleFileOrItsBackupGoToTheTerminalOnly) {
     ASSERT_EQ(access(SetsidPath, X_OK), 0) << SetsidPath << " is needed";
     ASSERT_EQ(access(ScriptPath, X_OK), 0) << ScriptPath << " is needed";
@@ -235,16 +236,21 @@ TEST_F(CliProcessTest, ErrorsThatWouldGoIntoTheVehicleFileOrItsBackupGoToTheTerm
     const std::string tune = Dir.File("tune.csv");
     std::ofstream(tune, std::ios::binary) << "name,Weight\r\nalfa,1300\r\n";
     const auto before = ReadFileBytes(Path);
-    const std::string isTheFile = "ombrelux-cli: /dev/stderr is the vehicle file itself";
-    const std::string isTheBackup = "ombrelux-cli: /dev/stderr is the backup of " + Path;
+    const std::string isTheFile = "ombrelux-cli: /dev/stderr is " + Path + ": the errors would go into it";
+    const std::string isTheBackup =
+        "ombrelux-cli: /dev/stderr is the backup of " + Path + ": the errors would go into it";
     const std::pair<std::string, std::string> cases[] = {
         {"set \"$FILE\" alfa Weight=abc 2>> \"$FILE\"", isTheFile},
         {"set \"$FILE\" alfa Weight=1300 2>> \"$FILE\"", isTheFile},
+        {"set \"$FILE\" alfa Wieght=1300 2>> \"$FILE\"", isTheFile},
+        {"set \"$FILE\" alfa 2>> \"$FILE\"", isTheFile},
         {"set \"$FILE\" alfa Weight=abc 2>> '" + backup + "'", isTheBackup},
+        {"import \"$FILE\" '" + Dir.File("none.json") + "' 2>> \"$FILE\"", isTheFile},
         {"export \"$FILE\" >> \"$FILE\" 2>&1", isTheFile},
         {"import \"$FILE\" '" + tune + "' 2>> '" + link + "'", isTheFile},
         {"restore \"$FILE\" 3>> \"$FILE\" 2>> /dev/fd/3", isTheFile},
         {"list \"$FILE\" 2<> '" + backup + "'", isTheBackup},
+        {"export \"$FILE\" -o /dev/stdout 2>> \"$FILE\"", isTheFile},
     };
     for (const auto& [command, message] : cases) {
         SCOPED_TRACE(command);
