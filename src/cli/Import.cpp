@@ -215,7 +215,10 @@ void AddRestoreCommand(CLI::App& app, TCliRun& run) {
     CLI::App* command = AddCommand(
         app, "restore", "Puts the values of the chosen cars (all by default) back as the backup holds them");
     AddFileArgument(command, options->File);
-    command->add_option("CAR", options->Cars, "record index or internal name; from the backup's car of that name at the same index, else its only car of that name")
+    command
+        ->add_option("CAR", options->Cars,
+                     "record index or internal name; from the backup's car of that name at the same index, else its "
+                     "only car of that name")
         ->check(Completes(TCompletion::Car));
     command->add_option("--from", options->From, "the backup to restore from; FILE's .bak file by default")
         ->type_name("BACKUP")

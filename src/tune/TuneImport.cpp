@@ -130,7 +130,8 @@ TApplyOutcome ApplyTune(TVehicleSession& session, const std::vector<TTuneChange>
     if (!write) return TApplyOutcome::NotWritten;
     std::vector<TFieldValue> values;
     for (auto first = changes.begin(); first != changes.end();) {
-        if (InterruptHeld()) return session.Editor.EndWrite(*write) ? TApplyOutcome::Interrupted : TApplyOutcome::WriteFailed;
+        if (InterruptHeld())
+            return session.Editor.EndWrite(*write) ? TApplyOutcome::Interrupted : TApplyOutcome::WriteFailed;
         const int index = first->Index;
         const auto last = std::find_if(first, changes.end(), [index](const TTuneChange& c) { return c.Index != index; });
         const TCarRecord before = session.Record(index);

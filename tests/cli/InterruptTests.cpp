@@ -41,7 +41,8 @@ protected:
     // The file with the first `cars` cars imported.
     std::vector<std::uint8_t> Imported(int cars) const {
         TVehicleFileBuilder expected = Builder;
-        for (int car = 0; car < cars; ++car) expected.SetFloat(car, WeightOffset, 1300.0f).SetFloat(car, GearsOffset, 5.0f);
+        for (int car = 0; car < cars; ++car)
+            expected.SetFloat(car, WeightOffset, 1300.0f).SetFloat(car, GearsOffset, 5.0f);
         return expected.Bytes();
     }
 
