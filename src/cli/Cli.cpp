@@ -52,8 +52,9 @@ constexpr const char* StandardErrorName = "/dev/stderr";
 // file, a tune, a backup to restore from) or the backup of one: anything the
 // program says would go into it, a usage error as well, so it is refused
 // before the arguments are parsed. An output named by -o is not such a file:
-// one that is a standard stream is written through it. A check that cannot
-// be made refuses as a match would. Nothing when the errors may be written.
+// one that is a standard stream is written through it. A name that cannot be
+// looked at cannot be opened either, so nothing the program reads or writes
+// is behind it. Nothing when the errors may be written.
 std::optional<std::string> ErrorsIntoANamedFile(TFileSystem& files, const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (i > 0 && (args[i - 1] == "-o" || args[i - 1] == "--output")) continue;
@@ -62,9 +63,7 @@ std::optional<std::string> ErrorsIntoANamedFile(TFileSystem& files, const std::v
             const std::string named = backup ? BackupNameFor(arg) : arg;
             const auto status = files.Status(named);
             if (!status || status->Kind != TFileKind::Regular) continue;
-            const std::optional<bool> same = IsOwnStream(files, 2, named);
-            if (!same) return WithReason(TuneMessage::OutputUnchecked(StandardErrorName, arg), files.LastError());
-            if (!*same) continue;
+            if (!IsOwnStream(files, 2, named).value_or(false)) continue;
             return (backup ? TuneMessage::StreamIsTheBackup(StandardErrorName, arg)
                            : TuneMessage::StreamIsNamed(StandardErrorName, arg)) +
                    ": the errors would go into it";
