@@ -471,16 +471,22 @@ TEST_F(CliTest, MalformedFilesAreRefusedWithOneLine) {
     }
 }
 
-TEST_F(CliTest, MissingFileGivesTheEditorsMessage) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"list", Path},
-                                                 {"show", Path, "0"},
-                                                 {"set", Path, "0", "Weight=1300"},
-                                                 {"copy", Path, "0", "1"}}) {
-        const TRun run = RunTool(args);
-        EXPECT_EQ(run.Status, CliInputError);
-        EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for reading " + Path + ": No such file or directory\n");
+TEST_F(CliTest, AFileThatCannotBeOpenedGivesTheSystemsReason) {
+    for (const bool folder : {false, true}) {
+        if (folder) std::filesystem::create_directory(Path);
+        const std::string reason = folder ? "Is a directory" : "No such file or directory";
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"list", Path},
+                                                     {"show", Path, "0"},
+                                                     {"set", Path, "0", "Weight=1300"},
+                                                     {"copy", Path, "0", "1"},
+                                                     {"restore", Path, "--from", Path + ".old"}}) {
+            SCOPED_TRACE(args.front() + " " + reason);
+            const TRun run = RunTool(args);
+            EXPECT_EQ(run.Status, CliInputError);
+            EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for reading " + Path + ": " + reason + "\n");
+        }
+        EXPECT_EQ(std::filesystem::is_directory(Path), folder);
     }
-    EXPECT_FALSE(std::filesystem::exists(Path));
 }
 
 TEST_F(CliTest, BackupHoldsTheFileAsItWasBeforeTheWrite) {
