@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -14,6 +15,9 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
+#include "platform/FileNames.h"
+#include "platform/Terminal.h"
+#include "tune/TuneMessages.h"
 
 namespace ombrelux {
 
@@ -40,6 +44,32 @@ std::string UsageProblem(const CLI::App& app, const CLI::ParseError& error) {
     const std::vector<std::string> unexpected = app.remaining();
     if (!unexpected.empty()) return CLI::ExtrasError(unexpected).what();
     return "a command is required; see --help";
+}
+
+constexpr const char* StandardErrorName = "/dev/stderr";
+
+// The standard error when it is a file that an argument names (the vehicle
+// file, a tune, a backup to restore from) or the backup of one: anything the
+// program says would go into it, a usage error as well, so it is refused
+// before the arguments are parsed. An output named by -o is not such a file:
+// one that is a standard stream is written through it. A name that cannot be
+// looked at cannot be opened either, so nothing the program reads or writes
+// is behind it. Nothing when the errors may be written.
+std::optional<std::string> ErrorsIntoANamedFile(TFileSystem& files, const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i > 0 && (args[i - 1] == "-o" || args[i - 1] == "--output")) continue;
+        const std::string& arg = args[i];
+        for (const bool backup : {false, true}) {
+            const std::string named = backup ? BackupNameFor(arg) : arg;
+            const auto status = files.Status(named);
+            if (!status || status->Kind != TFileKind::Regular) continue;
+            if (!IsOwnStream(files, 2, named).value_or(false)) continue;
+            return (backup ? TuneMessage::StreamIsTheBackup(StandardErrorName, arg)
+                           : TuneMessage::StreamIsNamed(StandardErrorName, arg)) +
+                   ": the errors would go into it";
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -75,7 +105,8 @@ std::unique_ptr<CLI::App> MakeCliApp(TCliRun& run) {
     app->footer(
         "CAR, FROM and TO are a 0-based record index or an internal name that names exactly one record.\n"
         "Numbers are read and written with \".\" as the decimal separator.\n"
-        "Exit status: 0 done, 2 a wrong command line or a problem with a file, a car, a field or a value;\n"
+        "Exit status: 0 done, 2 a wrong command line or a problem with a file, a car, a field or a value,\n"
+        "130 a write stopped by Ctrl+C between two cars;\n"
         "diff and check: 0 same or clean, 1 different or warnings, 2 a wrong command line or any error.");
     for (const TAddCommand add : Commands) add(*app, run);
     return app;
@@ -92,6 +123,13 @@ int RunCli(std::vector<std::string> args, std::istream& in, std::ostream& out, s
     const std::unique_ptr<CLI::App> made = MakeCliApp(run);
     CLI::App& app = *made;
 
+    if (const std::optional<std::string> refusal = ErrorsIntoANamedFile(files, args)) {
+        // Not a byte into the file: the terminal hears it, if there is one.
+        std::ostringstream line;
+        PrintError(line, *refusal);
+        WriteToTerminal(line.str());
+        return CliInputError;
+    }
     if (IsUnknownCommand(app, args)) {
         PrintError(err, "unknown command \"" + args.front() + "\"; see --help");
         return CliUsageError;

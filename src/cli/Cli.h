@@ -14,6 +14,9 @@ inline constexpr int CliSuccess = 0;
 inline constexpr int CliFindings = 1;    // diff: the files differ; check: there are warnings
 inline constexpr int CliUsageError = 2;  // the command line itself: command, option, argument count, FIELD=TEXT form
 inline constexpr int CliInputError = 2;  // the file, a car, a field name or a value
+// A write cut short by Ctrl+C, between two cars; as a shell gives a program
+// that SIGINT ended, 128 + 2.
+inline constexpr int CliInterrupted = 130;
 
 // Runs ombrelux-cli on `args` (the arguments after the program name): a tune
 // given as "-" is read from `in`, the results go to `out`, every error as one

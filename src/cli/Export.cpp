@@ -21,7 +21,7 @@ struct TExportOptions {
 };
 
 int ExportCommand(const TExportOptions& options, TCliRun& run) {
-    const TVehicleSession session(options.File, false, run.Files);
+    const TVehicleSession session(options.File, false, run.Files, TPrinted::Tune);
     std::vector<int> indices;
     if (options.Cars.empty()) {
         for (int index = 0; index < session.Editor.RecordCount(); ++index) indices.push_back(index);

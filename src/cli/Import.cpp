@@ -1,6 +1,8 @@
 // ombrelux-cli import and restore: the values of a tune document, or of the
 // backup, written by car name into a vehicle file, each change printed.
 
+#include <algorithm>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -11,6 +13,8 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "platform/FileNames.h"
+#include "platform/FileSystem.h"
+#include "platform/Interrupt.h"
 #include "tune/TuneExport.h"
 #include "tune/TuneImport.h"
 #include "tune/TuneMessages.h"
@@ -56,8 +60,17 @@ private:
     std::string Start;
 };
 
+// How many cars `changes` (car by car) touch.
+std::int64_t CarCount(const std::vector<TTuneChange>& changes) {
+    std::int64_t count = 0;
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        if (i == 0 || changes[i].Index != changes[i - 1].Index) ++count;
+    return count;
+}
+
 // Prints the changes, and with `dryRun` writes nothing; else writes them,
-// each printed once it reached the file.
+// each printed once it reached the file. Neither Ctrl+C nor a reader of the
+// report that went away cuts a car short.
 int WriteChanges(TVehicleSession& session, const std::vector<TTuneChange>& changes, bool dryRun, TCliRun& run) {
     const std::string& path = session.Path;
     TChangeLines lines(session);
@@ -66,12 +79,28 @@ int WriteChanges(TVehicleSession& session, const std::vector<TTuneChange>& chang
         return CliSuccess;
     }
     if (changes.empty()) return CliSuccess;
+    SurviveBrokenPipes();
+    const TInterruptHold hold;
+    std::int64_t cars = 0;
+    int lastCar = -1;
     const TApplyOutcome outcome = ApplyTune(session, changes, [&](const TTuneChange& change, const TCarRecord& before) {
         run.Wrote = true;
+        if (change.Index != lastCar) ++cars;
+        lastCar = change.Index;
         lines.Print(run.Out, change, before);
     });
-    if (outcome == TApplyOutcome::NotWritten)
+    switch (outcome) {
+    case TApplyOutcome::NotWritten:
         return FinishSession(session, run.Err, false, path + ": nothing was written");
+    case TApplyOutcome::Interrupted:
+        PrintError(run.Err, path + ": interrupted: " + std::to_string(cars) + " of " +
+                                std::to_string(CarCount(changes)) +
+                                " cars written, each whole, as printed; the others are unchanged");
+        return CliInterrupted;
+    case TApplyOutcome::Written:
+    case TApplyOutcome::WriteFailed:
+        break;
+    }
     return FinishSession(session, run.Err, outcome == TApplyOutcome::Written,
                          path + ": the change was not written whole");
 }
@@ -87,12 +116,15 @@ int ImportCommand(const TImportOptions& options, TCliRun& run) {
     const std::string& path = options.File;
     // The backup would replace the tune before it is applied: refused, by the
     // file and not by its spelling, before anything is read or written.
-    if (options.Backup && options.Tune != StandardStream) {
-        const std::optional<bool> same = run.Files.SameFile(options.Tune, BackupNameFor(path));
+    if (options.Backup) {
+        const bool standardInput = options.Tune == StandardStream;
+        const std::string tune = standardInput ? StandardInputName : options.Tune;
+        const std::string backup = BackupNameFor(path);
+        const std::optional<bool> same =
+            standardInput ? IsOwnStream(run.Files, 0, backup) : run.Files.SameFile(options.Tune, backup);
         if (!same)
-            throw ECliError(CliInputError,
-                            WithReason(TuneMessage::TuneUnchecked(options.Tune, path), run.Files.LastError()));
-        if (*same) throw ECliError(CliInputError, TuneMessage::TuneIsTheBackup(options.Tune, path));
+            throw ECliError(CliInputError, WithReason(TuneMessage::TuneUnchecked(tune, path), run.Files.LastError()));
+        if (*same) throw ECliError(CliInputError, TuneMessage::TuneIsTheBackup(tune, path));
     }
     // The file first: its car count bounds the tune.
     TVehicleSession session(path, options.Backup, run.Files);
@@ -114,7 +146,20 @@ struct TRestoreOptions {
 // Cars not found in the backup are counted, and the first of them named.
 constexpr std::size_t MissingCarsShown = 10;
 
-// The backup's values of the chosen cars, as a tune that names them.
+// The backup's car for car `index` of the vehicle file: the one at the same
+// index when it has the same name, so that cars that share a name are told
+// apart in a backup of the file as it was; else the only one of that name
+// (the cars stand in another order there). Nothing when there is none.
+std::optional<int> BackupCar(const TVehicleSession& session, const TVehicleSession& backup, int index) {
+    const std::string name = session.Name(index);
+    if (index < backup.Editor.RecordCount() && backup.Name(index) == name) return index;
+    const std::vector<int> matches = backup.RecordsNamed(name);
+    if (matches.size() == 1) return matches.front();
+    return std::nullopt;
+}
+
+// The backup's values of the chosen cars, each written into its car; the
+// cars in file order.
 int RestoreCommand(const TRestoreOptions& options, TCliRun& run) {
     const std::string& path = options.File;
     const std::string from = options.From.empty() ? BackupNameFor(path) : options.From;
@@ -131,20 +176,24 @@ int RestoreCommand(const TRestoreOptions& options, TCliRun& run) {
         for (int index = 0; index < session.Editor.RecordCount(); ++index) chosen.push_back(index);
     } else {
         for (const auto& car : options.Cars) chosen.push_back(session.FindCar(car));
+        std::sort(chosen.begin(), chosen.end());
+        const auto twice = std::adjacent_find(chosen.begin(), chosen.end());
+        if (twice != chosen.end()) throw ECliError(CliInputError, TuneMessage::CarChosenTwice(path, *twice));
     }
     std::vector<int> kept;
     std::vector<std::string> missing;
     std::int64_t missingCount = 0;
     for (const int index : chosen) {
-        const std::vector<int> matches = backup.RecordsNamed(session.Name(index));
-        if (matches.size() == 1)
-            kept.push_back(matches.front());
+        if (const std::optional<int> found = BackupCar(session, backup, index))
+            kept.push_back(*found);
         else if (++missingCount <= static_cast<std::int64_t>(MissingCarsShown))
             missing.push_back(session.Name(index));
     }
     if (missingCount > 0)
         throw ECliError(CliInputError, TuneMessage::CarsNotInBackup(path, from, missingCount, missing));
-    return WriteChanges(session, PlanTune(session, ExportTune(backup, kept), from), options.DryRun, run);
+    std::vector<TTuneChange> changes;
+    for (std::size_t i = 0; i < chosen.size(); ++i) PlanCar(session, chosen[i], TuneCar(backup, kept[i]), changes);
+    return WriteChanges(session, changes, options.DryRun, run);
 }
 
 }  // namespace
@@ -170,7 +219,10 @@ void AddRestoreCommand(CLI::App& app, TCliRun& run) {
     CLI::App* command = AddCommand(
         app, "restore", "Puts the values of the chosen cars (all by default) back as the backup holds them");
     AddFileArgument(command, options->File);
-    command->add_option("CAR", options->Cars, "record index or internal name; the backup's car of the same name")
+    command
+        ->add_option("CAR", options->Cars,
+                     "record index or internal name; from the backup's car of that name at the same index, else its "
+                     "only car of that name")
         ->check(Completes(TCompletion::Car));
     command->add_option("--from", options->From, "the backup to restore from; FILE's .bak file by default")
         ->type_name("BACKUP")

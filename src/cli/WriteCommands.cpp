@@ -15,6 +15,7 @@
 #include "platform/TextCodec.h"
 #include "data/FieldCatalogue.h"
 #include "edit/ValueText.h"
+#include "platform/Interrupt.h"
 #include "platform/NumberText.h"
 
 namespace ombrelux {
@@ -157,10 +158,13 @@ void RefuseUnnamedFlagRewrite(const TVehicleSession& session, int index, const s
 }
 
 // The editor's save of the form, with each field written printed as show
-// prints it; the exit status.
+// prints it; the exit status. The car is written whole whatever comes
+// meanwhile: Ctrl+C, or a reader of the report that went away.
 int SaveAndPrint(TVehicleSession& session, int index, const TFormContents& form, TCliRun& run) {
+    SurviveBrokenPipes();
     TSaveOutcome outcome;
     try {
+        const TInterruptHold hold;
         outcome = session.Editor.SaveRecord(index, form);
     } catch (const EConvertError& error) {
         PrintError(run.Err, session.Path + ": " + error.Message());
@@ -205,7 +209,12 @@ int CopyCommand(const TCopyOptions& options, TCliRun& run) {
     TVehicleSession session(path, options.Backup, run.Files);
     const int source = session.FindCar(options.From);
     const int destination = session.FindCar(options.To);
-    const bool copied = session.Editor.CopyCommand(source, destination);
+    SurviveBrokenPipes();
+    const TInterruptHold hold;
+    // The file is not loaded again after the copy, as the window does: the
+    // tool has nothing more to show, and a copy made is not to be reported
+    // as failed because a later load failed.
+    const bool copied = session.Editor.CopyRecord(source, destination);
     run.Wrote = copied;
     return FinishSession(session, run.Err, copied, path + ": the record was not copied");
 }

@@ -34,9 +34,13 @@ TTuneCar TuneCar(const TCarRecord& record, std::string name, std::string text) {
     return car;
 }
 
+}  // namespace
+
 TTuneCar TuneCar(const TVehicleSession& session, int index) {
     return TuneCar(session.Record(index), session.Name(index), session.ListText(index));
 }
+
+namespace {
 
 // A car as export takes it from a record named `internalName` (its bytes in
 // the file), every value `value` and both flags 255, the widest byte; with

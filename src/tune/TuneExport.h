@@ -14,6 +14,10 @@
 
 namespace ombrelux {
 
+// The car at `index` as the file holds it: every value by its bits, each
+// flag byte.
+TTuneCar TuneCar(const TVehicleSession& session, int index);
+
 // The cars at `indices` as the file holds them: every value by its bits,
 // each flag byte. Import finds the cars by name, so a car chosen twice or two
 // cars of one name throw EInputError.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/Messages.h"
+#include "platform/Interrupt.h"
 #include "tune/TuneExport.h"
 #include "tune/TuneMessages.h"
 #include "tune/TuneText.h"
@@ -112,22 +113,22 @@ std::vector<TTuneChange> PlanTune(const TVehicleSession& session, const TTuneDoc
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return indices[a] < indices[b]; });
     std::vector<TTuneChange> changes;
-    for (const std::size_t car : order) {
-        const TTuneCar tune = document.Car(car);
-        const int index = indices[car];
-        const TCarRecord& record = session.Record(index);
-        for (int field = 0; field < ValueFieldCount; ++field) {
-            const auto& value = tune.Values[static_cast<std::size_t>(field)];
-            if (!value || Bits(*value) == Bits(record.FloatAt(FieldRecordOffset(field)))) continue;
-            changes.push_back({index, field, Bits(*value)});
-        }
-        for (const int field : {RWDField, FWDField}) {
-            const auto& flag = tune.Flags[static_cast<std::size_t>(field - ValueFieldCount)];
-            if (!flag || *flag == record.ByteAt(FieldRecordOffset(field))) continue;
-            changes.push_back({index, field, *flag});
-        }
-    }
+    for (const std::size_t car : order) PlanCar(session, indices[car], document.Car(car), changes);
     return changes;
+}
+
+void PlanCar(const TVehicleSession& session, int index, const TTuneCar& car, std::vector<TTuneChange>& changes) {
+    const TCarRecord& record = session.Record(index);
+    for (int field = 0; field < ValueFieldCount; ++field) {
+        const auto& value = car.Values[static_cast<std::size_t>(field)];
+        if (!value || Bits(*value) == Bits(record.FloatAt(FieldRecordOffset(field)))) continue;
+        changes.push_back({index, field, Bits(*value)});
+    }
+    for (const int field : {RWDField, FWDField}) {
+        const auto& flag = car.Flags[static_cast<std::size_t>(field - ValueFieldCount)];
+        if (!flag || *flag == record.ByteAt(FieldRecordOffset(field))) continue;
+        changes.push_back({index, field, *flag});
+    }
 }
 
 TApplyOutcome ApplyTune(TVehicleSession& session, const std::vector<TTuneChange>& changes,
@@ -139,6 +140,8 @@ TApplyOutcome ApplyTune(TVehicleSession& session, const std::vector<TTuneChange>
     if (!write) return TApplyOutcome::NotWritten;
     std::vector<TFieldValue> values;
     for (auto first = changes.begin(); first != changes.end();) {
+        if (InterruptHeld())
+            return session.Editor.EndWrite(*write) ? TApplyOutcome::Interrupted : TApplyOutcome::WriteFailed;
         const int index = first->Index;
         const auto last = std::find_if(first, changes.end(), [index](const TTuneChange& c) { return c.Index != index; });
         const TCarRecord before = session.Record(index);

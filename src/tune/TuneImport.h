@@ -60,17 +60,22 @@ struct TTuneChange {
 // that does not, and nothing is to be written.
 std::vector<TTuneChange> PlanTune(const TVehicleSession& session, const TTuneDocument& document,
                                   const std::string& source);
+// The changes that give record `index` the values and flags that `car`
+// gives, in field order, appended to `changes`.
+void PlanCar(const TVehicleSession& session, int index, const TTuneCar& car, std::vector<TTuneChange>& changes);
 
 enum class TApplyOutcome {
     Written,      // every change
     NotWritten,   // the file could not be written as loaded, or the backup made; nothing was written
     WriteFailed,  // the changes before the failed one were written
+    Interrupted,  // Ctrl+C (TInterruptHold): the cars before the next one were written whole, the rest not at all
 };
 
 // Offers the backup, then writes the changes through the editor, all
 // through one open file, car by car; `written` hears of each as it reaches
 // the file, in the order of `changes`, with its record as it was before the
-// tune changed it. Stops at the first failure, which the editor has reported.
+// tune changed it. Stops at the first failure, which the editor has reported,
+// and before the next car once InterruptHeld().
 TApplyOutcome ApplyTune(TVehicleSession& session, const std::vector<TTuneChange>& changes,
                         const std::function<void(const TTuneChange& change, const TCarRecord& before)>& written);
 

@@ -51,12 +51,18 @@ std::string RecordsShareName(const std::string& path, int first, int second, con
                             TuneProblem::Quoted(name) + ", and a tune applies by name; choose one of them");
 }
 
-std::string OutputIsTheFile(const std::string& output) {
-    return output + " is the vehicle file itself" + GiveAnotherName;
+std::string StreamIsTheFile(const std::string& stream) { return stream + " is the vehicle file itself"; }
+
+std::string StreamIsNamed(const std::string& stream, const std::string& path) { return stream + " is " + path; }
+
+std::string StreamIsTheBackup(const std::string& stream, const std::string& path) {
+    return stream + " is the backup of " + path;
 }
 
+std::string OutputIsTheFile(const std::string& output) { return StreamIsTheFile(output) + GiveAnotherName; }
+
 std::string OutputIsTheBackup(const std::string& output, const std::string& path) {
-    return output + " is the backup of " + path + GiveAnotherName;
+    return StreamIsTheBackup(output, path) + GiveAnotherName;
 }
 
 std::string TuneIsTheBackup(const std::string& tune, const std::string& path) {

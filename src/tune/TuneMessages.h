@@ -20,6 +20,12 @@ std::string NoCarNamed(const std::string& path, const std::string& car);
 std::string NameOfSeveral(const std::string& path, const std::string& car, const std::vector<int>& indices);
 std::string CarChosenTwice(const std::string& path, int index);
 std::string RecordsShareName(const std::string& path, int first, int second, const std::string& name);
+// A stream or file the program writes that leads to the vehicle file or
+// its backup: "<stream> is the vehicle file itself". An output of a tune
+// (export's) is told to be named otherwise.
+std::string StreamIsTheFile(const std::string& stream);
+std::string StreamIsNamed(const std::string& stream, const std::string& path);  // "<stream> is <path>"
+std::string StreamIsTheBackup(const std::string& stream, const std::string& path);
 std::string OutputIsTheFile(const std::string& output);
 std::string OutputIsTheBackup(const std::string& output, const std::string& path);
 // The output could not be told apart from the vehicle file or its backup.

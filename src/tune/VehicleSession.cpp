@@ -29,22 +29,25 @@ namespace {
 
 // What the program prints would go into the vehicle file or its backup (a
 // shell's `>> cars.bin`): refused before anything is read or written.
-void RefuseOutputIntoTheFile(TFileSystem& files, const std::string& path) {
+void RefuseOutputIntoTheFile(TFileSystem& files, const std::string& path, TPrinted printed) {
+    const bool tune = printed == TPrinted::Tune;
     const auto refuseSame = [&](const std::string& kept, const std::string& message) {
         const auto same = IsOwnStream(files, 1, kept);
         if (!same)
             throw EInputError(WithReason(TuneMessage::OutputUnchecked(StandardOutputName, path), files.LastError()));
         if (*same) throw EInputError(message);
     };
-    refuseSame(path, TuneMessage::OutputIsTheFile(StandardOutputName));
-    refuseSame(BackupNameFor(path), TuneMessage::OutputIsTheBackup(StandardOutputName, path));
+    refuseSame(path, tune ? TuneMessage::OutputIsTheFile(StandardOutputName)
+                          : TuneMessage::StreamIsTheFile(StandardOutputName));
+    refuseSame(BackupNameFor(path), tune ? TuneMessage::OutputIsTheBackup(StandardOutputName, path)
+                                         : TuneMessage::StreamIsTheBackup(StandardOutputName, path));
 }
 
 }  // namespace
 
-TVehicleSession::TVehicleSession(const std::string& path, bool backup, TFileSystem& files)
+TVehicleSession::TVehicleSession(const std::string& path, bool backup, TFileSystem& files, TPrinted printed)
     : Path(path), Files(files), Dialogs(backup), Editor(Dialogs, files) {
-    RefuseOutputIntoTheFile(files, path);
+    RefuseOutputIntoTheFile(files, path, printed);
     Editor.DecimalSeparator = ToolDecimalSeparator;
     if (!Editor.OpenFile(path)) {
         const auto errors = Errors();

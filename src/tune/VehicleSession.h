@@ -36,18 +36,25 @@ private:
     std::vector<std::pair<TMessageKind, std::string>> Messages;
 };
 
-// The standard output in messages, named as `-o` names it; on Windows too,
-// so that a message reads the same on both systems.
+// The standard input and output in messages, by the names Linux gives them
+// (`-o` takes them too); on Windows as well, so that a message reads the
+// same on both systems.
+inline constexpr const char* StandardInputName = "/dev/stdin";
 inline constexpr const char* StandardOutputName = "/dev/stdout";
+
+// What a command prints on its standard output: a report of what it read or
+// wrote, or a tune document (export), which may be given another name.
+enum class TPrinted { Report, Tune };
 
 // The editor with the file loaded; a file that cannot be loaded throws
 // EInputError with the editor's message. Standard output that is the vehicle
 // file or its backup (a shell's `>> cars.bin`) is refused first, since
-// everything the program prints would go into it. A backup asked for of a ".bak" file
-// opened directly cannot exist, and is refused before anything is done.
+// everything the program prints would go into it. A backup asked for of a
+// ".bak" file opened directly cannot exist, and is refused before anything
+// is done.
 class TVehicleSession {
 public:
-    TVehicleSession(const std::string& path, bool backup, TFileSystem& files);
+    TVehicleSession(const std::string& path, bool backup, TFileSystem& files, TPrinted printed = TPrinted::Report);
 
     // The editor's errors so far, each naming the file.
     std::vector<std::string> Errors() const;

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +28,11 @@ using test::TVehicleFileBuilder;
 
 constexpr const char* CliPath = OMBRELUX_CLI_PATH;
 constexpr const char* SetprivPath = "/usr/bin/setpriv";
+constexpr const char* SetsidPath = "/usr/bin/setsid";
+constexpr const char* ScriptPath = "/usr/bin/script";
+// The tool's SIGINT and SIGPIPE as a shell's foreground job has them, whatever
+// this test's process ignores.
+constexpr const char* DefaultSignals = "/usr/bin/env --default-signal=INT,PIPE";
 
 struct TProcessRun {
     int Status = -1;  // exit status, or -1 when the process did not exit normally
@@ -191,16 +198,19 @@ TEST_F(CliProcessTest, TheToolsOwnStreamsAreWrittenIntoWhereTheShellOpenedThem) 
     const auto before = ReadFileBytes(Path);
     const std::string backup = Dir.File("cars.bak");
     std::ofstream(backup, std::ios::binary) << "earlier backup";
-    const std::string isTheFile = "ombrelux-cli: /dev/stdout is the vehicle file itself; give the tune another name\n";
-    const std::string isTheBackup =
-        "ombrelux-cli: /dev/stdout is the backup of " + Path + "; give the tune another name\n";
+    // Only a tune is told to take another name.
+    const std::string isTheFile = "ombrelux-cli: /dev/stdout is the vehicle file itself";
+    const std::string isTheBackup = "ombrelux-cli: /dev/stdout is the backup of " + Path;
+    const std::string anotherName = "; give the tune another name\n";
     const std::pair<std::string, std::string> refused[] = {
-        {"export \"$FILE\" alfa -o /dev/stdout >> \"$FILE\"", isTheFile},
-        {"export \"$FILE\" -o - >> \"$FILE\"", isTheFile},
-        {"export \"$FILE\" 1<> \"$FILE\"", isTheFile},
-        {"list \"$FILE\" >> \"$FILE\"", isTheFile},
-        {"set \"$FILE\" alfa Weight=1 >> \"$FILE\"", isTheFile},
-        {"export \"$FILE\" >> '" + backup + "'", isTheBackup},
+        {"export \"$FILE\" alfa -o /dev/stdout >> \"$FILE\"", isTheFile + anotherName},
+        {"export \"$FILE\" -o - >> \"$FILE\"", isTheFile + anotherName},
+        {"export \"$FILE\" 1<> \"$FILE\"", isTheFile + anotherName},
+        {"export \"$FILE\" >> '" + backup + "'", isTheBackup + anotherName},
+        {"list \"$FILE\" >> \"$FILE\"", isTheFile + "\n"},
+        {"set \"$FILE\" alfa Weight=1 >> \"$FILE\"", isTheFile + "\n"},
+        {"copy \"$FILE\" alfa 0 >> '" + backup + "'", isTheBackup + "\n"},
+        {"restore \"$FILE\" >> \"$FILE\"", isTheFile + "\n"},
     };
     for (const auto& [command, message] : refused) {
         SCOPED_TRACE(command);
@@ -210,6 +220,161 @@ TEST_F(CliProcessTest, TheToolsOwnStreamsAreWrittenIntoWhereTheShellOpenedThem) 
         EXPECT_EQ(ReadFileBytes(Path), before);
         EXPECT_EQ(ReadText(backup), "earlier backup");
     }
+}
+
+// The errors are the tool's own stream as well: one that is the vehicle file
+// or its backup, by any spelling, takes not a byte, and no command runs, not
+// even to say that its command line is wrong. The refusal goes to the
+// terminal, when there is one.
+TEST_F(CliProcessTest, ErrorsThatWouldGoIntoTheVehicleFileOrItsBackupGoToTheTerminalOnly) {
+    ASSERT_EQ(access(SetsidPath, X_OK), 0) << SetsidPath << " is needed";
+    ASSERT_EQ(access(ScriptPath, X_OK), 0) << ScriptPath << " is needed";
+    const std::string backup = Dir.File("cars.bak");
+    std::filesystem::copy_file(Path, backup);
+    const std::string link = Dir.File("link.bin");
+    std::filesystem::create_symlink(Path, link);
+    const std::string tune = Dir.File("tune.csv");
+    std::ofstream(tune, std::ios::binary) << "name,Weight\r\nalfa,1300\r\n";
+    const auto before = ReadFileBytes(Path);
+    const std::string isTheFile = "ombrelux-cli: /dev/stderr is " + Path + ": the errors would go into it";
+    const std::string isTheBackup =
+        "ombrelux-cli: /dev/stderr is the backup of " + Path + ": the errors would go into it";
+    const std::pair<std::string, std::string> cases[] = {
+        {"set \"$FILE\" alfa Weight=abc 2>> \"$FILE\"", isTheFile},
+        {"set \"$FILE\" alfa Weight=1300 2>> \"$FILE\"", isTheFile},
+        {"set \"$FILE\" alfa Wieght=1300 2>> \"$FILE\"", isTheFile},
+        {"set \"$FILE\" alfa 2>> \"$FILE\"", isTheFile},
+        {"set \"$FILE\" alfa Weight=abc 2>> '" + backup + "'", isTheBackup},
+        {"import \"$FILE\" '" + Dir.File("none.json") + "' 2>> \"$FILE\"", isTheFile},
+        {"export \"$FILE\" >> \"$FILE\" 2>&1", isTheFile},
+        {"import \"$FILE\" '" + tune + "' 2>> '" + link + "'", isTheFile},
+        {"restore \"$FILE\" 3>> \"$FILE\" 2>> /dev/fd/3", isTheFile},
+        {"list \"$FILE\" 2<> '" + backup + "'", isTheBackup},
+        {"export \"$FILE\" -o /dev/stdout 2>> \"$FILE\"", isTheFile},
+    };
+    for (const auto& [command, message] : cases) {
+        SCOPED_TRACE(command);
+        // Without a terminal: the message goes nowhere.
+        const auto alone = RunShell(Dir, std::string(SetsidPath) + " -w \"$CLI\" " + command, Path);
+        EXPECT_EQ(alone.Status, 2);
+        EXPECT_EQ(alone.Out, "");
+        EXPECT_EQ(alone.Err, "");
+        EXPECT_EQ(ReadFileBytes(Path), before);
+        EXPECT_EQ(ReadFileBytes(backup), before);
+        // Under a terminal of its own: the terminal shows it.
+        std::ofstream(Dir.File("command.sh"), std::ios::binary) << "\"$CLI\" " << command << "\n";
+        const auto shown = RunShell(
+            Dir, "export CLI FILE; " + std::string(ScriptPath) + " -qec 'sh " + Dir.File("command.sh") + "' /dev/null",
+            Path);
+        EXPECT_EQ(shown.Status, 2);
+        EXPECT_EQ(shown.Out, message + "\r\n");
+        EXPECT_EQ(ReadFileBytes(Path), before);
+        EXPECT_EQ(ReadFileBytes(backup), before);
+    }
+}
+
+TEST_F(CliProcessTest, AStandardInputThatIsTheBackupIsRefusedAsTheTune) {
+    const std::string backup = Dir.File("cars.bak");
+    const std::string tune = "name,Weight\r\nalfa,1300\r\n";
+    std::ofstream(backup, std::ios::binary) << tune;
+    const auto before = ReadFileBytes(Path);
+    for (const std::string source : {"-", "/dev/stdin"}) {
+        SCOPED_TRACE(source);
+        const auto run = RunShell(Dir, "\"$CLI\" import \"$FILE\" " + source + " --backup < '" + backup + "'", Path);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "ombrelux-cli: /dev/stdin is the backup of " + Path +
+                               ", which --backup would replace; give the tune another name\n");
+        EXPECT_EQ(ReadFileBytes(Path), before);
+        EXPECT_EQ(ReadText(backup), tune);
+    }
+}
+
+// 300 cars, each with Weight and Gears changed: their report is many times
+// what the output holds before it is first written out.
+class CliManyCarsTest : public CliProcessTest {
+protected:
+    CliManyCarsTest() {
+        std::string text = "name,Weight,Gears\r\n";
+        for (int car = 0; car < 300; ++car) {
+            const std::string name = "car" + std::to_string(car);
+            Original.AddCar(name);
+            text += name + ",1300,5\r\n";
+        }
+        Changed = Original;
+        for (int car = 0; car < 300; ++car) Changed.SetFloat(car, 44, 1300.0f).SetFloat(car, 120, 5.0f);
+        std::ofstream(Tune, std::ios::binary) << text;
+    }
+
+    TVehicleFileBuilder Original;
+    TVehicleFileBuilder Changed;
+    const std::string Tune = Dir.File("tune.csv");
+};
+
+// A reader of the report that went away never cuts a write short: every
+// value goes in, and that the report was lost is told once, at the end.
+TEST_F(CliManyCarsTest, AReportThatNobodyReadsNeverCutsAWriteShort) {
+    const std::string pipe = Dir.File("pipe");
+    struct TCase {
+        std::string Command;
+        const TVehicleFileBuilder& Before;
+        const TVehicleFileBuilder& After;
+    };
+    TVehicleFileBuilder firstCar = Original;
+    firstCar.SetFloat(0, 44, 1300.0f).SetFloat(0, 120, 5.0f);
+    const TCase cases[] = {
+        {"import \"$FILE\" '" + Tune + "'", Original, Changed},
+        {"restore \"$FILE\"", Changed, Original},
+        {"set \"$FILE\" car0 Weight=1300 Gears=5", Original, firstCar},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Command);
+        c.Before.Save(Path);
+        Original.Save(Dir.File("cars.bak"));
+        std::filesystem::remove(pipe);
+        // The output is a pipe whose only reader is closed before the tool starts.
+        const auto run = RunShell(Dir,
+                                  "mkfifo '" + pipe + "' && exec 3<> '" + pipe + "' 4> '" + pipe + "' 3<&- && exec " +
+                                      DefaultSignals + " \"$CLI\" " + c.Command + " >&4",
+                                  Path);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err, "ombrelux-cli: values were written to " + Path + ", but the report could not be printed\n");
+        EXPECT_EQ(ReadFileBytes(Path), c.After.Bytes());
+    }
+}
+
+// Ctrl+C while an import writes: the car in progress is finished, the next
+// one is not begun, the report holds exactly the values written, and the
+// exit status is a shell's for SIGINT.
+TEST_F(CliManyCarsTest, CtrlCStopsAWriteBetweenTwoCarsAndSaysWhatWasWritten) {
+    // The report of 300 cars does not fit in the pipe: the tool cannot finish
+    // before this test reads on, which it does only after the signal.
+    Original.Save(Path);
+    const std::string err = Dir.File("stderr.txt");
+    TChildProcess child({"/bin/sh", "-c",
+                         "echo $$; exec " + std::string(DefaultSignals) + " '" + CliPath + "' import '" + Path + "' '" +
+                             Tune + "' 2> '" + err + "'"});
+    std::string pid;
+    ASSERT_TRUE(child.ReadLine(pid));
+    std::vector<std::string> lines(1);
+    ASSERT_TRUE(child.ReadLine(lines.front())) << "the first car is written";
+    ASSERT_EQ(kill(std::stoi(pid), SIGINT), 0);
+    for (std::string line; child.ReadLine(line);) lines.push_back(line);
+    EXPECT_EQ(child.Wait(), 130);
+
+    ASSERT_EQ(lines.size() % 2, 0u);
+    const int written = static_cast<int>(lines.size() / 2);
+    EXPECT_LT(written, 300);
+    TVehicleFileBuilder expected = Original;
+    for (int car = 0; car < written; ++car) {
+        const std::string start = std::to_string(car) + "\t";
+        EXPECT_EQ(lines[2 * car].rfind(start, 0), 0u) << lines[2 * car];
+        EXPECT_EQ(lines[2 * car + 1].rfind(start, 0), 0u) << lines[2 * car + 1];
+        expected.SetFloat(car, 44, 1300.0f).SetFloat(car, 120, 5.0f);
+    }
+    EXPECT_EQ(ReadFileBytes(Path), expected.Bytes());
+    EXPECT_EQ(ReadText(err), "ombrelux-cli: " + Path + ": interrupted: " + std::to_string(written) +
+                                 " of 300 cars written, each whole, as printed; the others are unchanged\n");
 }
 
 // The device opens; the write is what fails, and the message says so.
@@ -329,10 +494,19 @@ TEST_F(CliUnprivilegedTest, ImportIntoAReadOnlyFileIsReportedAndUnchanged) {
 }
 
 TEST_F(CliUnprivilegedTest, UnreadableFileIsReported) {
+    const std::string tune = Dir.File("tune.csv");
+    std::ofstream(tune, std::ios::binary) << "name,Weight\r\nalfa,1300\r\n";
     chmod(Path.c_str(), 0);
-    const auto run = RunAsNobody({"list", Path});
-    EXPECT_EQ(run.Status, 2);
-    EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for reading " + Path + ": Permission denied\n");
+    const std::vector<std::string> commands[] = {
+        {"list", Path}, {"set", Path, "1", "Weight=1300"}, {"copy", Path, "0", "1"}, {"import", Path, tune},
+        {"restore", Path, "--from", tune}, {"export", Path},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.front());
+        const auto run = RunAsNobody(command);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for reading " + Path + ": Permission denied\n");
+    }
 }
 
 TEST_F(CliUnprivilegedTest, WriteProtectedBackupIsKeptInAWritableFolder) {

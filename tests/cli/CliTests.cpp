@@ -16,6 +16,7 @@
 
 #include "data/FieldCatalogue.h"
 #include "CliTestSupport.h"
+#include "support/FaultyFileSystem.h"
 
 namespace ombrelux {
 namespace {
@@ -470,16 +471,22 @@ TEST_F(CliTest, MalformedFilesAreRefusedWithOneLine) {
     }
 }
 
-TEST_F(CliTest, MissingFileGivesTheEditorsMessage) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"list", Path},
-                                                 {"show", Path, "0"},
-                                                 {"set", Path, "0", "Weight=1300"},
-                                                 {"copy", Path, "0", "1"}}) {
-        const TRun run = RunTool(args);
-        EXPECT_EQ(run.Status, CliInputError);
-        EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for reading " + Path + ": No such file or directory\n");
+TEST_F(CliTest, AFileThatCannotBeOpenedGivesTheSystemsReason) {
+    for (const bool folder : {false, true}) {
+        if (folder) std::filesystem::create_directory(Path);
+        const std::string reason = folder ? "Is a directory" : "No such file or directory";
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"list", Path},
+                                                     {"show", Path, "0"},
+                                                     {"set", Path, "0", "Weight=1300"},
+                                                     {"copy", Path, "0", "1"},
+                                                     {"restore", Path, "--from", Path + ".old"}}) {
+            SCOPED_TRACE(args.front() + " " + reason);
+            const TRun run = RunTool(args);
+            EXPECT_EQ(run.Status, CliInputError);
+            EXPECT_EQ(run.Err, "ombrelux-cli: unable to open file for reading " + Path + ": " + reason + "\n");
+        }
+        EXPECT_EQ(std::filesystem::is_directory(Path), folder);
     }
-    EXPECT_FALSE(std::filesystem::exists(Path));
 }
 
 TEST_F(CliTest, BackupHoldsTheFileAsItWasBeforeTheWrite) {
@@ -544,6 +551,24 @@ TEST_F(CliTest, CopyReplacesOnlyTheBodyOfTheDestination) {
     }
     EXPECT_EQ(Slice(after, 3576 + 36, 1748), Slice(before, 8 + 36, 1748));
     EXPECT_EQ(Slice(after, 3576, 36), Slice(before, 3576, 36));
+}
+
+// The copy is in the file and confirmed: a file that cannot be opened
+// afterwards does not make it a failure.
+TEST_F(CliTest, ACopyMadeIsNotTurnedIntoAFailureByWhatComesAfterIt) {
+    Save();
+    test::TFaultyFileSystem files;
+    bool wrote = false;
+    files.Before = [&](const std::string& what) {
+        if (what == "write") wrote = true;
+        if (what == "close" && wrote) files.Unopenable.push_back(Path);
+    };
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCli({"copy", Path, "fordtco", "custom"}, in, out, err, files), CliSuccess) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(Slice(File(), 3576 + 36, 1748), Slice(Builder.Bytes(), 8 + 36, 1748));
 }
 
 TEST_F(CliTest, CopyRefusesARecordShorterThanTheBody) {

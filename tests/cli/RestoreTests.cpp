@@ -75,6 +75,45 @@ TEST_F(RestoreTest, RestoresFromAnotherBackupByCarName) {
     EXPECT_EQ(ReadFileBytes(from), other.Bytes());
 }
 
+// A car given by index is found by index: in the backup, the car at the same
+// index when it has the same name, so that cars that share a name are told
+// apart; elsewhere in the backup only a name held once finds it.
+TEST_F(RestoreTest, CarsThatShareANameAreRestoredByTheirIndex) {
+    TVehicleFileBuilder twins;
+    twins.AddCar("fordtco");
+    twins.AddCar("alfa");
+    twins.AddCar("alfa");
+    twins.Save(BackupPath);
+    TVehicleFileBuilder changed = twins;
+    changed.SetFloat(1, 44, 1111.0f).SetFloat(2, 44, 2222.0f);
+    changed.Save(Path);
+
+    const TRun one = RunTool({"restore", Path, "2"});
+    EXPECT_EQ(one.Status, CliSuccess) << one.Err;
+    ASSERT_EQ(test::Lines(one.Out).size(), 1u) << one.Out;
+    EXPECT_EQ(one.Out.rfind("2\t", 0), 0u) << one.Out;
+    TVehicleFileBuilder expected = twins;
+    expected.SetFloat(1, 44, 1111.0f);
+    EXPECT_EQ(File(), expected.Bytes()) << "only car 2 goes back";
+
+    const TRun all = RunTool({"restore", Path});
+    EXPECT_EQ(all.Status, CliSuccess) << all.Err;
+    EXPECT_EQ(File(), twins.Bytes());
+
+    // In this backup car 2 is another car, and "alfa" names two.
+    TVehicleFileBuilder moved;
+    moved.AddCar("alfa");
+    moved.AddCar("alfa");
+    moved.AddCar("fordtco");
+    moved.Save(Dir.File("moved.bak"));
+    changed.Save(Path);
+    const TRun refused = RunTool({"restore", Path, "2", "--from", Dir.File("moved.bak")});
+    ExpectError(refused, CliInputError, "moved");
+    EXPECT_EQ(refused.Err, "ombrelux-cli: " + Path + ": the car \"alfa\", not once in the backup " +
+                               Dir.File("moved.bak") + "; nothing was written\n");
+    EXPECT_EQ(File(), changed.Bytes());
+}
+
 // Each refusal names what is wrong and writes nothing.
 TEST_F(RestoreTest, RefusesWhatCannotBeRestoredAndWritesNothing) {
     WriteText(Dir.File("broken.bak"), "no vehicle file");
@@ -97,6 +136,7 @@ TEST_F(RestoreTest, RefusesWhatCannotBeRestoredAndWritesNothing) {
          "unable to open file for reading " + Dir.File("none.bak") + ": No such file or directory"},
         {{"--from", Dir.File("broken.bak")}, CliInputError,
          "invalid vehicle file " + Dir.File("broken.bak") + ": record count 1667852389 does not fit in a file of 15 bytes"},
+        {{"alfa", "1"}, CliInputError, Path + ": car 1 is chosen twice"},
         {{"fordtco", "--from", Dir.File("fewer.bak")}, CliInputError,
          Path + ": the car \"fordtco\", not once in the backup " + Dir.File("fewer.bak") + "; nothing was written"},
         {{"--from", Dir.File("fewer.bak")}, CliInputError,
