@@ -94,6 +94,12 @@ public:
     // its replacement by a rename and its deletion included, and reports
     // each through TEditorForm::FileChanged.
     virtual void WatchFile(const std::string& path) = 0;
+    // While a load or a write waits for another run of the program that
+    // holds the file: with true, about every 100 ms, the window shows that it
+    // waits (the wait cursor) and repaints itself, taking no user input
+    // meanwhile (it stays queued); with false, once the wait is over, it
+    // shows its usual cursor again. False comes only after a true.
+    virtual void ShowWaiting(bool waiting) = 0;
 };
 
 }  // namespace ombrelux

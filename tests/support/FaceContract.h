@@ -24,7 +24,7 @@ std::string WindowName(TFaceWindow window);
 
 enum class TFaceKey { Enter, Escape, F10 };
 
-enum class TMenuItem { Open, About };
+enum class TMenuItem { Open, About, Exit };
 
 // One face of the editor, made and shown as the program starts it, driven
 // through its real controls and dialogs.
@@ -65,6 +65,9 @@ public:
     virtual void MoveWindow(TFaceWindow window, int left, int top) = 0;
     // Files dragged from the file manager and dropped onto the main window.
     virtual void DropFiles(const std::vector<std::string>& paths) = 0;
+    // Another window comes in front of the main window, then the user
+    // activates the main window again as a user does (a click on it).
+    virtual void ActivateMain() = 0;
 
     // What can be observed.
     // The window that takes input: the topmost modal one, else the main window.
