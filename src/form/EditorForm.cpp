@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "data/FieldCatalogue.h"
+#include "data/VehicleFormat.h"
 #include "form/FieldLayout.h"
 #include "form/FormTexts.h"
 #include "platform/Exception.h"
@@ -72,16 +73,30 @@ TEditorForm::TEditorForm(TEditorView& view, char decimalSeparator, TFileSystem& 
 
 template <typename Handler>
 void TEditorForm::Handled(Handler handler) {
-    struct THandling {
-        bool& Flag;
-        bool Was;
-        explicit THandling(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-        ~THandling() { Flag = Was; }
-    } handling(Handling);
-    try {
-        handler();
-    } catch (...) {
-        View.ShowError(MessageOwner, ErrorDisplayText(ErrorMessage(std::current_exception())));
+    const bool outermost = !Handling;
+    {
+        struct THandling {
+            bool& Flag;
+            bool Was;
+            explicit THandling(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
+            ~THandling() { Flag = Was; }
+        } handling(Handling);
+        try {
+            handler();
+        } catch (...) {
+            EndWaiting();
+            View.ShowError(MessageOwner, ErrorDisplayText(ErrorMessage(std::current_exception())));
+        }
+    }
+    if (outermost) HandlerEnded();
+}
+
+void TEditorForm::HandlerEnded() {
+    EndWaiting();
+    // Taken here, outside every modal loop of the handler that put it off.
+    if (LookPending) {
+        LookPending = false;
+        Handled([this] { FollowFile(); });
     }
 }
 
@@ -99,7 +114,9 @@ void TEditorForm::Start(const std::vector<std::string>& arguments) {
 void TEditorForm::OpenMenuClick() {
     Handled([this] {
         const std::optional<std::string> path = View.AskFileName(OfferedFile);
-        if (path) OpenChosen(*path);
+        if (!path) return;
+        OfferedFile = *path;
+        if (TypedValuesMayGo()) OpenChosen(*path);
     });
 }
 
@@ -107,7 +124,9 @@ void TEditorForm::FilesDropped(const std::vector<std::string>& paths) {
     // A drop handled inside a dialog's own message loop would load another
     // file under the dialog that works on this one.
     if (paths.empty() || Handling) return;
-    Handled([this, &paths] { OpenChosen(paths.front()); });
+    Handled([this, &paths] {
+        if (TypedValuesMayGo()) OpenChosen(paths.front());
+    });
 }
 
 void TEditorForm::ExitMenuClick() {
@@ -121,6 +140,10 @@ void TEditorForm::AboutMenuClick() {
 void TEditorForm::CarNameBoxClick(int index) {
     Handled([this, index] {
         if (!Model.IsValidIndex(index)) return;
+        if (!TypedValuesMayGo()) {
+            View.SelectCar(Car);
+            return;
+        }
         Car = index;
         ShowRecord(index);
     });
@@ -128,12 +151,16 @@ void TEditorForm::CarNameBoxClick(int index) {
 
 void TEditorForm::SaveButtonClick() {
     Handled([this] {
-        if (Model.IsValidIndex(Car)) Model.SaveCommand(Car, FormContents());
+        if (!Model.IsValidIndex(Car) || !FollowFile()) return;
+        // A write refused because another program changed the file, or cut
+        // short, leaves a file the window has not seen yet.
+        if (!Model.SaveCommand(Car, FormContents()).Saved) FollowFile();
     });
 }
 
 void TEditorForm::CopyButtonClick() {
     Handled([this] {
+        if (!FollowFile()) return;
         const TCopyChoiceCheck check = [this](const TCopyChoice& choice) { return CopyChoiceAccepted(choice); };
         const std::vector<std::string> cars = Model.ListTexts();
         // Each showing starts on the first car on both sides.
@@ -149,8 +176,9 @@ void TEditorForm::CopyButtonClick() {
             choice = View.AskCopyCars(cars, start, check);
         }
         if (!choice || !Model.IsValidIndex(choice->Source) || !Model.IsValidIndex(choice->Destination)) return;
+        if (!TypedValuesMayGo()) return;
         Model.CopyCommand(choice->Source, choice->Destination);
-        ShowLoadedRecords();
+        ShowLoadedRecords(choice->Destination);
     });
 }
 
@@ -160,24 +188,95 @@ bool TEditorForm::CopyChoiceAccepted(const TCopyChoice& choice) {
     return accepted;
 }
 
-void TEditorForm::FileChanged() {}
+void TEditorForm::FileChanged() { Look(); }
 
-void TEditorForm::WindowActivated() {}
+void TEditorForm::WindowActivated() { Look(); }
 
-bool TEditorForm::CloseRequested() { return true; }
+void TEditorForm::Look() {
+    // A look inside a modal loop would change the picture under the dialog
+    // that works on it.
+    if (Handling) {
+        LookPending = true;
+        return;
+    }
+    Handled([this] { FollowFile(); });
+}
+
+bool TEditorForm::CloseRequested() {
+    bool allowed = false;
+    Handled([this, &allowed] { allowed = TypedValuesMayGo(); });
+    return allowed;
+}
+
+bool TEditorForm::TypedValuesMayGo() {
+    if (!RecordsShown || !Model.IsValidIndex(Car) || !Model.FormChangesRecord(Car, FormContents())) return true;
+    return AskYesNo(DiscardTypedQuestion(Model.ListTexts()[static_cast<std::size_t>(Car)]));
+}
+
+namespace {
+
+// Whether record `car` of `now` is the record of `before`: at the same
+// offset, with the same length field and name.
+bool SamePlace(const TRecordSet& before, const TRecordSet& now, int car) {
+    const auto at = static_cast<std::size_t>(car);
+    if (car >= now.RecordCount || now.RecordOffsets[at] != before.RecordOffsets[at]) return false;
+    const auto& was = before.Records[at].Bytes;
+    return std::equal(was.begin(), was.begin() + RecordBodyOffset, now.Records[at].Bytes.begin());
+}
+
+}  // namespace
+
+bool TEditorForm::FollowFile() {
+    if (!RecordsShown || !Model.IsValidIndex(Car)) return true;
+    const TFormContents shown = FormContents();
+    const std::optional<TRecordSet> before = Model.Reread();
+    // The next write tells why the file cannot be read.
+    if (!before) return true;
+    const auto car = static_cast<std::size_t>(Car);
+    if (!SamePlace(*before, Model.RecordSet(), Car)) {
+        ShowLoadedRecords();
+        ShowMessage(TMessageKind::Information, CarMovedMessage(Model.FileName, before->ListTexts[car]));
+        return false;
+    }
+    if (Model.ListTexts() != before->ListTexts) {
+        View.SetCarList(Model.ListTexts());
+        View.SelectCar(Car);
+    }
+    // A value whose text is still that of the record as it was is not typed
+    // over: it shows the file. Any other is the user's, kept for the save.
+    const TFormContents was = ombrelux::FormShowing(before->Records[car], Model.DecimalSeparator);
+    const TFormContents now = Model.FormShowing(Car);
+    for (std::size_t field = 0; field < now.Texts.size(); ++field) {
+        const std::string& text = now.Texts[field];
+        if (shown.Texts[field] == was.Texts[field] && text != was.Texts[field])
+            View.SetFieldText(static_cast<int>(field), text, FieldMaxLength(static_cast<int>(field), text));
+    }
+    if (shown.RWDChecked == was.RWDChecked && now.RWDChecked != was.RWDChecked)
+        View.SetChecked(RWDField, now.RWDChecked);
+    if (shown.FWDChecked == was.FWDChecked && now.FWDChecked != was.FWDChecked)
+        View.SetChecked(FWDField, now.FWDChecked);
+    return true;
+}
 
 bool TEditorForm::EditKeyPress(char32_t key) const { return ValueKeyAccepted(key, Model.DecimalSeparator); }
 
-void TEditorForm::ShowLoadedRecords() {
-    // Without records the load's RecordsDropped left nothing on show.
-    if (Model.RecordCount() == 0) return;
+void TEditorForm::ShowLoadedRecords(int car) {
+    if (Model.RecordCount() == 0) {
+        // A load's RecordsDropped left nothing on show; a file read again
+        // without records takes down what showed it.
+        RecordsDropped();
+        View.WatchFile({});
+        return;
+    }
+    if (!Model.IsValidIndex(car)) car = 0;
     View.SetCarList(Model.ListTexts());
     EnableEditing();
     RecordsShown = true;
-    Car = 0;
-    View.SelectCar(0);
-    ShowRecord(0);
+    Car = car;
+    View.SelectCar(car);
+    ShowRecord(car);
     View.FocusControl({TControlKind::CarList});
+    View.WatchFile(Model.FileName);
 }
 
 void TEditorForm::ShowRecord(int index) { SetFormContents(Model.FormShowing(index)); }
@@ -207,9 +306,30 @@ void TEditorForm::SetFormContents(const TFormContents& contents) {
     View.SetChecked(FWDField, contents.FWDChecked);
 }
 
-void TEditorForm::ShowMessage(TMessageKind, const std::string& text) { View.ShowMessage(MessageOwner, text); }
+void TEditorForm::ShowMessage(TMessageKind, const std::string& text) {
+    EndWaiting();
+    View.ShowMessage(MessageOwner, text);
+}
 
-bool TEditorForm::AskYesNo(const std::string& question) { return View.AskYesNo(MessageOwner, question); }
+void TEditorForm::ShowFileError(const std::string& text, const std::string& reason) {
+    ShowMessage(TMessageKind::Error, FileErrorText(text, reason));
+}
+
+bool TEditorForm::AskYesNo(const std::string& question) {
+    EndWaiting();
+    return View.AskYesNo(MessageOwner, question);
+}
+
+void TEditorForm::WaitingForOtherRun() {
+    Waiting = true;
+    View.ShowWaiting(true);
+}
+
+void TEditorForm::EndWaiting() {
+    if (!Waiting) return;
+    Waiting = false;
+    View.ShowWaiting(false);
+}
 
 void TEditorForm::RecordsDropped() {
     Car = -1;

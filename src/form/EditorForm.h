@@ -66,21 +66,30 @@ public:
     // dialog's choice is. A drop that arrives while a dialog or a message of
     // the window is open is not taken.
     void FilesDropped(const std::vector<std::string>& paths);
+    // Closes the window through the view, which asks CloseRequested.
     void ExitMenuClick();
     void AboutMenuClick();
-    // The user picked entry `index` of the car list; what was typed is dropped.
+    // The user picked entry `index` of the car list. Values typed and not
+    // saved are replaced only when the user agrees; otherwise the list goes
+    // back to the car shown.
     void CarNameBoxClick(int index);
+    // Looks at the file first, then saves the values typed against the
+    // file as it is now; a save that ends without "Record Saved" looks again.
     void SaveButtonClick();
+    // Looks at the file first; after the copy the destination car is shown.
     void CopyButtonClick();
     // The copy dialog's confirmation: the same car on both sides (two empty
     // lists included) is refused with a message owned by the dialog.
     bool CopyChoiceAccepted(const TCopyChoice& choice);
-    // The watched file changed on disk.
+    // The watched file changed on disk, or the main window became the
+    // active window: the window looks at its file again (FollowFile). While
+    // a dialog or a message of the window is open, the look waits until it
+    // has closed.
     void FileChanged();
-    // The main window became the active window.
     void WindowActivated();
     // The close box, or any other close of the main window: true when the
-    // window may close.
+    // window may close, which with values typed and not saved the user is
+    // asked first.
     bool CloseRequested();
     // A character typed into a value edit: true when it is taken.
     bool EditKeyPress(char32_t key) const;
@@ -105,16 +114,36 @@ public:
 
     // TUserDialogs: messages of either kind are plain messages.
     void ShowMessage(TMessageKind kind, const std::string& text) override;
+    // The text and the system's reason, "<text>: <reason>".
+    void ShowFileError(const std::string& text, const std::string& reason) override;
     bool AskYesNo(const std::string& question) override;
     // The car list emptied, editing disabled and the fields cleared.
     void RecordsDropped() override;
+    // The view shows that the window waits until the next message or
+    // question, or the end of the handler.
+    void WaitingForOtherRun() override;
 
 private:
-    // Fills the car list from the records, shows the first car and gives
-    // the car list the focus; without records, what RecordsDropped left stays.
-    void ShowLoadedRecords();
+    // Fills the car list from the records, shows car `car` (the first when
+    // there is no such car), gives the car list the focus and watches the
+    // file; without records, nothing is shown or watched.
+    void ShowLoadedRecords(int car = 0);
     // Opens `path` as the open dialog's choice: it becomes the name offered next.
     void OpenChosen(const std::string& path);
+    // Reads the file again and shows it as it is now: every value the user
+    // has not typed over takes its new value, typed values stay. False when
+    // the car shown is no longer where it was: that is said, and the cars
+    // are listed afresh. A file that cannot be read now changes nothing.
+    bool FollowFile();
+    // FollowFile now, or once the handler running has ended.
+    void Look();
+    // True when no value typed for the car shown would be lost, or the user
+    // agrees to lose them.
+    bool TypedValuesMayGo();
+    // Ends what WaitingForOtherRun showed.
+    void EndWaiting();
+    // After the outermost handler: the wait ends and a look put off is taken.
+    void HandlerEnded();
     template <typename Handler>
     void Handled(Handler handler);
 
@@ -127,6 +156,10 @@ private:
     std::string OfferedFile;
     // A handler is running: any dialog or message of the window is open in it.
     bool Handling = false;
+    // A look at the file that waits for the handler running to end.
+    bool LookPending = false;
+    // The view shows that the window waits for another run of the program.
+    bool Waiting = false;
 };
 
 }  // namespace ombrelux

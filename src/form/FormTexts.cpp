@@ -128,6 +128,19 @@ const std::array<std::string_view, ValueFieldCount> ValueEditHints = EditHintRow
 const std::array<std::string_view, ValueFieldCount> ValueLabelHints = LabelHintRows;
 const std::array<std::string_view, FlagFieldCount> FlagHints = FlagHintRows;
 
+std::string DiscardTypedQuestion(const std::string& listText) {
+    return "Discard the values typed for " + listText + "?";
+}
+
+std::string CarMovedMessage(const std::string& fileName, const std::string& listText) {
+    return fileName + " has changed on disk: " + listText +
+           " is no longer where it was; the cars are listed afresh";
+}
+
+std::string FileErrorText(const std::string& text, const std::string& reason) {
+    return reason.empty() ? text : text + ": " + reason;
+}
+
 TAccessibleText MainControlAccessible(TControlKind kind, int field) {
     switch (kind) {
         case TControlKind::CarList: return {MainFormTexts.CarNameBoxName, MainFormTexts.CarNameBoxHint};

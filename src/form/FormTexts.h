@@ -10,6 +10,7 @@
 // single ampersand would mark an access key; no caption marks one.
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "data/FieldCatalogue.h"
@@ -112,6 +113,16 @@ inline constexpr TAboutFormTexts AboutFormTexts{
     "Qt edition by the Ombrelux authors",
     "For Windows by the Ombrelux authors",
 };
+
+// The window's own messages, English like the editor's.
+// The question before values typed and not saved are replaced: "Discard the
+// values typed for <list text>?".
+std::string DiscardTypedQuestion(const std::string& listText);
+// The car shown is no longer where the window found it in `fileName`.
+std::string CarMovedMessage(const std::string& fileName, const std::string& listText);
+// A file error with the system's reason: "<text>: <reason>", the text alone
+// without a reason.
+std::string FileErrorText(const std::string& text, const std::string& reason);
 
 // What assistive technology says of a control: its name and its description.
 struct TAccessibleText {

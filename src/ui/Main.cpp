@@ -1,7 +1,9 @@
 #include "ui/Main.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -10,6 +12,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -414,7 +418,55 @@ void TMainForm::ShowAbout() {
 
 void TMainForm::Close() { close(); }
 
-void TMainForm::WatchFile(const std::string& path) { static_cast<void>(path); }
+void TMainForm::WatchFile(const std::string& path) {
+    if (Watcher == nullptr) {
+        Watcher = new QFileSystemWatcher(this);
+        connect(Watcher, &QFileSystemWatcher::fileChanged, this, Guarded([this] { WatchedFileEvent(); }));
+        connect(Watcher, &QFileSystemWatcher::directoryChanged, this, Guarded([this] { WatchedFileEvent(); }));
+    }
+    const QStringList watched = Watcher->files() + Watcher->directories();
+    if (!watched.isEmpty()) Watcher->removePaths(watched);
+    WatchedFile = path.empty() ? QString() : FileNameOf(path);
+    if (WatchedFile.isEmpty()) return;
+    // A file renamed over this one is not the file watched: its folder tells
+    // of the rename.
+    Watcher->addPath(QFileInfo(WatchedFile).absolutePath());
+    Watcher->addPath(WatchedFile);
+}
+
+void TMainForm::WatchedFileEvent() {
+    if (WatchedFile.isEmpty() || Presenter == nullptr) return;
+    // The watch follows the file that bears the name now, which a rename or
+    // a new file in its place has replaced.
+    Watcher->removePath(WatchedFile);
+    if (QFileInfo::exists(WatchedFile)) Watcher->addPath(WatchedFile);
+    Presenter->FileChanged();
+}
+
+void TMainForm::ShowWaiting(bool waiting) {
+    if (waiting != WaitCursor) {
+        if (waiting)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+        WaitCursor = waiting;
+    }
+    if (waiting) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && Presenter != nullptr)
+        Presenter->WindowActivated();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (Presenter != nullptr && !Presenter->CloseRequested()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
 
 std::optional<QString> TMainForm::ExecuteOpenDialog(const QString& offered) {
     if (!offered.isEmpty()) OpenDialog()->selectFile(offered);

@@ -15,6 +15,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class QFileSystemWatcher;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -93,6 +94,9 @@ public:
     void ShowAbout() override;
     void Close() override;
     void WatchFile(const std::string& path) override;
+    // The wait cursor over the whole application, and a repaint that leaves
+    // the user's input queued.
+    void ShowWaiting(bool waiting) override;
 
 protected:
     // Shows the open dialog offering `offered`; the chosen path, or nothing
@@ -105,6 +109,11 @@ protected:
     // Files dragged from a file manager: taken when they are local files.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The window becoming the active one is reported to the presenter.
+    void changeEvent(QEvent* event) override;
+    // Every close of the window (its close box, Exit, the session ending)
+    // goes to the presenter, which may keep it open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateMenu();
@@ -115,7 +124,13 @@ private:
     QCheckBox* CheckBox(int field) const;
     QWidget* Control(const TMainControl& control) const;
 
+    // A change of the watched file or its folder.
+    void WatchedFileEvent();
+
     QFileDialog* Open = nullptr;
+    QFileSystemWatcher* Watcher = nullptr;
+    QString WatchedFile;
+    bool WaitCursor = false;
 };
 
 // The decimal separator of the user's locale as the editor's number texts

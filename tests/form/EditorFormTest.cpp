@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,7 +243,7 @@ TEST_F(EditorFormTest, OpenWithoutRecordsLeavesNothingToEdit) {
         std::string Path;
         std::vector<std::string> Shown;
     } cases[] = {
-        {missing, {OpenForReadingFailedMessage(missing)}},
+        {missing, {OpenForReadingFailedMessage(missing) + ": No such file or directory"}},
         {empty, {InvalidVehicleFileMessage(empty, LoadProblem::TooShortForHeader(0))}},
         {noRecords, {}},
     };
@@ -255,6 +257,7 @@ TEST_F(EditorFormTest, OpenWithoutRecordsLeavesNothingToEdit) {
         // The refusal never shows the cars of the file loaded before.
         EXPECT_EQ(View.CarsBehindShown, std::vector<std::size_t>(c.Shown.size(), 0));
         ExpectNothingToEdit();
+        EXPECT_EQ(View.Watched, "");
         EXPECT_EQ(Form->Editor().FileName, c.Path);
 
         const auto before = FileBytes();
@@ -265,14 +268,21 @@ TEST_F(EditorFormTest, OpenWithoutRecordsLeavesNothingToEdit) {
     Open(Path);
     EXPECT_EQ(View.EditingEnabled, true);
     EXPECT_EQ(View.CarList.size(), 3u);
+    EXPECT_EQ(View.Watched, Path);
 }
 
-// A car picked in the list is shown and what was typed is dropped without
-// a question; an entry outside the list changes nothing.
+// A file that cannot be opened is shown with the system's reason.
+TEST_F(EditorFormTest, AFailedOpenSaysWhy) {
+    Open(Dir.Path());
+    ASSERT_EQ(View.Shown.size(), 1u);
+    EXPECT_NE(View.Shown[0].find(": Is a directory"), std::string::npos) << View.Shown[0];
+}
+
+// A car picked in the list is shown; an entry outside the list changes
+// nothing.
 TEST_F(EditorFormTest, TheUserPicksACar) {
     Builder.SetFloat(2, 172, 8.125f).SetByte(2, 547, 0).Save(Path);
     Open(Path);
-    View.TypeInto(Weight, U"77");
 
     Form->CarNameBoxClick(2);
     EXPECT_EQ(Form->CurrentCar(), 2);
@@ -285,6 +295,12 @@ TEST_F(EditorFormTest, TheUserPicksACar) {
     Form->CarNameBoxClick(3);
     EXPECT_EQ(Form->CurrentCar(), 2);
     EXPECT_EQ(View.Texts[Weight], "77");
+    EXPECT_TRUE(View.Shown.empty());
+
+    // Without a typed value, the car picked is shown without a question.
+    View.Texts[Weight] = Form->Editor().FormShowing(2).Texts[Weight];
+    Form->CarNameBoxClick(0);
+    EXPECT_EQ(Form->CurrentCar(), 0);
     EXPECT_TRUE(View.Shown.empty());
 }
 
@@ -344,8 +360,8 @@ TEST_F(EditorFormTest, AConversionErrorMidwayIsShownAndTheWindowGoesOn) {
     EXPECT_EQ(Four(fixed, At(0, 172)), LittleEndianFloat(7));
 }
 
-// Yes to the backup that cannot be made: the reason is shown and nothing is
-// written; the typed text stays for another try.
+// Yes to the backup that cannot be made: the failure and its reason are
+// shown and nothing is written; the typed text stays for another try.
 TEST_F(EditorFormTest, AFailedBackupAnsweredYesWritesNothing) {
     Open(Path);
     std::filesystem::create_directory(BackupPath);
@@ -355,7 +371,7 @@ TEST_F(EditorFormTest, AFailedBackupAnsweredYesWritesNothing) {
 
     Form->SaveButtonClick();
 
-    EXPECT_EQ(View.Shown, (std::vector<std::string>{Question(), BackupFailedMessage(BackupPath)}));
+    EXPECT_EQ(View.Shown, (std::vector<std::string>{Question(), BackupFailedMessage(BackupPath) + ": Is a directory"}));
     EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(View.Texts[Weight], "1300");
     EXPECT_TRUE(FormChangesRecord());
@@ -399,12 +415,14 @@ TEST_F(EditorFormTest, AFileReplacedWhileWrittenIsShownAsNotSaved) {
 #endif
 
 // The dialog offers the car list; the same car is refused and the dialog
-// stays open; two different cars are copied and the file is listed anew.
+// stays open; two different cars are copied and the file is listed anew,
+// the destination shown.
 TEST_F(EditorFormTest, CopyRefusesTheSameCarThenCopiesTheBody) {
     Open(Path);
     Form->CarNameBoxClick(1);
+    View.Focus.reset();
     const auto before = FileBytes();
-    View.CopyAnswers = {{{0, 0}, {2, 0}}};
+    View.CopyAnswers = {{{0, 0}, {0, 2}}};
     View.Answers = {false};
 
     Form->CopyButtonClick();
@@ -419,13 +437,16 @@ TEST_F(EditorFormTest, CopyRefusesTheSameCarThenCopiesTheBody) {
     EXPECT_EQ(View.CopyStarts, std::vector<TCopyChoice>{(TCopyChoice{0, 0})});
     EXPECT_EQ(Form->InputWindow(), TFormWindow::Main);
     auto expected = before;
-    std::copy_n(before.begin() + static_cast<std::ptrdiff_t>(At(2, RecordBodyOffset)), RecordBodySize,
-                expected.begin() + static_cast<std::ptrdiff_t>(At(0, RecordBodyOffset)));
+    std::copy_n(before.begin() + static_cast<std::ptrdiff_t>(At(0, RecordBodyOffset)), RecordBodySize,
+                expected.begin() + static_cast<std::ptrdiff_t>(At(2, RecordBodyOffset)));
     EXPECT_EQ(FileBytes(), expected);
-    EXPECT_EQ(View.SelectedCar, 0);
-    EXPECT_EQ(Form->CurrentCar(), 0);
-    ExpectShown(Form->Editor().FormShowing(0));
+    EXPECT_EQ(View.CarList.size(), 3u);
+    EXPECT_EQ(View.SelectedCar, 2);
+    EXPECT_EQ(Form->CurrentCar(), 2);
+    ExpectShown(Form->Editor().FormShowing(2));
+    EXPECT_EQ(View.Focus, TMainControl{TControlKind::CarList});
     EXPECT_EQ(Form->Editor().Records()[0].FloatAt(172), Form->Editor().Records()[2].FloatAt(172));
+    EXPECT_EQ(View.Watched, Path);
 }
 
 TEST_F(EditorFormTest, ARefusedOrCancelledCopyKeepsTheForm) {
@@ -473,6 +494,7 @@ TEST_F(EditorFormTest, TypingKeepsTheRuleAndTheLengthOfTheValueShown) {
     View.TypeInto(HitPoints, U"1.5\b25");
     EXPECT_EQ(View.Texts[HitPoints], "1.25");
 
+    View.Answers = {true};
     Form->CarNameBoxClick(1);
     EXPECT_EQ(View.MaxLengths[Weight], 5);
     View.TypeInto(Weight, U"9876543");
@@ -495,15 +517,276 @@ TEST_F(EditorFormTest, TheLocaleDecimalComma) {
     EXPECT_EQ(Four(FileBytes(), At(0, 136)), LittleEndianFloat(3.8f));
 }
 
-TEST_F(EditorFormTest, InfoAndExitAskNothing) {
+// Without typed values neither Info nor Exit asks anything; Exit closes
+// through the close of the view.
+TEST_F(EditorFormTest, InfoAndExitAskNothingWithoutTypedValues) {
     Open(Path);
-    View.TypeInto(Weight, U"1");
     Form->AboutMenuClick();
     Form->AboutMenuClick();
     EXPECT_EQ(View.AboutShowings, 2);
     Form->ExitMenuClick();
+    EXPECT_EQ(View.CloseRequests, 1);
     EXPECT_TRUE(View.Closed);
     EXPECT_TRUE(View.Shown.empty());
+}
+
+// The file changed by another program while the window shows it: on the
+// change, and on the window's activation, every value not typed over takes
+// its new value, the typed ones stay and are saved against the file as it is
+// now. Nothing changed, nothing on the window changes.
+TEST_F(EditorFormTest, TheWindowFollowsItsFileAndKeepsTypedValues) {
+    for (const bool activated : {false, true}) {
+        SCOPED_TRACE(activated ? "activated" : "file changed");
+        Make('.');
+        Builder.Save(Path);
+        Open(Path);
+        EXPECT_EQ(View.Watched, Path);
+        const int updates = View.Updates;
+        activated ? Form->WindowActivated() : Form->FileChanged();
+        EXPECT_EQ(View.Updates, updates) << "nothing changed on the disk";
+
+        View.TypeInto(HitPoints, U"150");
+        const bool fwd = View.FWDChecked;
+        View.RWDChecked = !View.RWDChecked;
+        TVehicleFileBuilder(Builder)
+            .SetFloat(0, 44, 1500)
+            .SetFloat(0, 88, 99)
+            .SetFloat(0, 172, 7.5f)
+            .SetByte(0, 428, fwd ? 0 : 1)
+            .SetByte(0, 547, View.RWDChecked ? 0 : 1)
+            .Save(Path);
+        activated ? Form->WindowActivated() : Form->FileChanged();
+
+        EXPECT_TRUE(View.Shown.empty());
+        EXPECT_EQ(View.Texts[Weight], "1500");
+        EXPECT_EQ(View.Texts[TurnRadius], "7.5");
+        EXPECT_EQ(View.FWDChecked, !fwd);
+        EXPECT_EQ(View.Texts[HitPoints], "150") << "typed";
+        EXPECT_EQ(View.RWDChecked, Form->Editor().Records()[0].ByteAt(547) == 0) << "ticked by the user";
+
+        const auto now = FileBytes();
+        Form->SaveButtonClick();
+        EXPECT_EQ(View.Shown, (std::vector<std::string>{Question(), RecordSavedMessage}));
+        auto expected = Patched(now, At(0, 88), LittleEndianFloat(150));
+        expected[At(0, 547)] = View.RWDChecked ? 1 : 0;
+        EXPECT_EQ(FileBytes(), expected) << "only the typed values were written";
+    }
+}
+
+// A change of the car list keeps the car shown selected.
+TEST_F(EditorFormTest, ANewCarListKeepsTheCarShown) {
+    Open(Path);
+    Form->CarNameBoxClick(1);
+    View.TypeInto(Weight, U"1300");
+    Cars(4).Save(Path);
+    Form->FileChanged();
+    EXPECT_TRUE(View.Shown.empty());
+    EXPECT_EQ(View.CarList.size(), 4u);
+    EXPECT_EQ(View.SelectedCar, 1);
+    EXPECT_EQ(Form->CurrentCar(), 1);
+    EXPECT_EQ(View.Texts[Weight], "1300");
+}
+
+// The car shown is no longer where it was: the window says so and lists the
+// cars afresh. A file that cannot be read now changes nothing.
+TEST_F(EditorFormTest, ACarNoLongerInPlaceIsSaidAndTheCarsListedAfresh) {
+    const struct {
+        std::string Name;
+        TVehicleFileBuilder Now;
+        std::size_t Cars;
+    } cases[] = {
+        {"its length changed", Cars(3, {1780, 1780, 1790}), 3},
+        {"renamed", [] {
+             TVehicleFileBuilder builder = Cars(2);
+             builder.AddCar("tbird");
+             return builder;
+         }(), 3},
+        {"the file shrank", Cars(2), 2},
+        {"a car before it removed", [] {
+             TVehicleFileBuilder builder;
+             builder.AddCar(std::string(CarNameTable[1].Internal));
+             builder.AddCar(std::string(CarNameTable[2].Internal));
+             return builder;
+         }(), 2},
+        {"no records", TVehicleFileBuilder(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Make('.');
+        Open(Path);
+        Form->CarNameBoxClick(2);
+        View.TypeInto(Weight, U"1300");
+        const std::string shown = View.CarList[2];
+        c.Now.Save(Path);
+        Form->FileChanged();
+        EXPECT_EQ(View.Shown, std::vector<std::string>{CarMovedMessage(Path, shown)});
+        EXPECT_EQ(View.CarsBehindShown, std::vector<std::size_t>{c.Cars}) << "the message comes over the new list";
+        EXPECT_EQ(View.CarList, Form->Editor().ListTexts());
+        if (c.Cars == 0) {
+            ExpectNothingToEdit();
+            EXPECT_EQ(View.Watched, "");
+        } else {
+            EXPECT_EQ(View.SelectedCar, 0);
+            ExpectShown(Form->Editor().FormShowing(0));
+        }
+        Builder.Save(Path);
+    }
+
+    Make('.');
+    Open(Path);
+    View.TypeInto(Weight, U"1300");
+    const int updates = View.Updates;
+    std::filesystem::remove(Path);
+    Form->FileChanged();
+    WriteFileBytes(Path, {1, 2, 3});
+    Form->WindowActivated();
+    EXPECT_TRUE(View.Shown.empty());
+    EXPECT_EQ(View.Updates, updates);
+    EXPECT_EQ(View.Texts[Weight], "1300");
+}
+
+// While a question of the window is open, the look waits until it closes:
+// the picture never changes under a dialog.
+TEST_F(EditorFormTest, TheLookWaitsUntilTheDialogHasClosed) {
+    Open(Path);
+    View.TypeInto(HitPoints, U"150");
+    std::string weightUnderTheQuestion;
+    View.WhileAsked = [&] {
+        TVehicleFileBuilder(Builder).SetFloat(0, 44, 1500).Save(Path);
+        Form->FileChanged();
+        Form->WindowActivated();
+        weightUnderTheQuestion = View.Texts[Weight];
+    };
+    Form->CarNameBoxClick(1);
+    EXPECT_EQ(weightUnderTheQuestion, "1234");
+    EXPECT_EQ(View.Texts[Weight], "1500");
+    EXPECT_EQ(View.Texts[HitPoints], "150");
+}
+
+// Another program writes the file while the backup question of a save is
+// open: the write is refused, never "Record Saved", and the window shows the
+// file as it is now with the typed value kept; the next save writes it.
+TEST_F(EditorFormTest, AWriteRefusedForAChangedFileShowsTheFileAsItIsNow) {
+    Open(Path);
+    View.TypeInto(Weight, U"1300");
+    View.WhileAsked = [&] {
+        View.WhileAsked = nullptr;
+        TVehicleFileBuilder now = Cars(4);
+        now.SetFloat(0, 172, 7.5f).Save(Path);
+    };
+    Form->SaveButtonClick();
+    ASSERT_EQ(View.Shown.size(), 2u);
+    EXPECT_NE(View.Shown[1].find("has changed since it was loaded"), std::string::npos) << View.Shown[1];
+    EXPECT_EQ(View.CarList.size(), 4u);
+    EXPECT_EQ(View.Texts[TurnRadius], "7.5");
+    EXPECT_EQ(View.Texts[Weight], "1300");
+
+    View.Shown.clear();
+    const auto now = FileBytes();
+    Form->SaveButtonClick();
+    EXPECT_EQ(View.Shown, (std::vector<std::string>{Question(), RecordSavedMessage}));
+    EXPECT_EQ(FileBytes(), Patched(now, At(0, 44), LittleEndianFloat(1300)));
+}
+
+// Values typed and not saved go only when the user agrees, asked once in
+// each way of leaving them: No keeps every typed value and the car, Yes goes on.
+TEST_F(EditorFormTest, TypedValuesAreNotDroppedUnasked) {
+    const std::string other = Dir.File("other.bin");
+    Cars(2).Save(other);
+    const struct {
+        std::string Name;
+        std::function<void(TEditorForm&, TScriptedView&)> Act;
+        // Whether Yes went on.
+        std::function<bool(TEditorForm&, TScriptedView&)> WentOn;
+    } cases[] = {
+        {"another car",
+         [](TEditorForm& form, TScriptedView& view) {
+             // The list shows the user's choice before it is reported.
+             view.SelectedCar = 2;
+             form.CarNameBoxClick(2);
+         },
+         [](TEditorForm& form, TScriptedView&) { return form.CurrentCar() == 2; }},
+        {"Otevřít",
+         [&](TEditorForm& form, TScriptedView& view) {
+             view.FileAnswers = {other};
+             form.OpenMenuClick();
+         },
+         [&](TEditorForm& form, TScriptedView&) { return form.Editor().FileName == other; }},
+        {"a dropped file", [&](TEditorForm& form, TScriptedView&) { form.FilesDropped({other}); },
+         [&](TEditorForm& form, TScriptedView&) { return form.Editor().FileName == other; }},
+        {"Ukončit", [](TEditorForm& form, TScriptedView&) { form.ExitMenuClick(); },
+         [](TEditorForm&, TScriptedView& view) { return view.Closed; }},
+        {"the close box", [](TEditorForm&, TScriptedView& view) { view.Close(); },
+         [](TEditorForm&, TScriptedView& view) { return view.Closed; }},
+        {"Kopíruj",
+         [](TEditorForm& form, TScriptedView& view) {
+             view.CopyAnswers = {{{2, 0}}};
+             form.CopyButtonClick();
+         },
+         [](TEditorForm& form, TScriptedView& view) {
+             return view.Shown.back() == CopiedRecordSavedMessage && form.CurrentCar() == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Make('.');
+        Open(Path);
+        View.SelectedCar = 1;
+        Form->CarNameBoxClick(1);
+        View.TypeInto(Weight, U"1300");
+        View.FWDChecked = !View.FWDChecked;
+        const TFormContents typed = Form->FormContents();
+        const std::vector<std::string> asked{"? " + DiscardTypedQuestion(View.CarList[1])};
+        const auto before = FileBytes();
+
+        c.Act(*Form, View);
+        EXPECT_EQ(View.Shown, asked);
+        EXPECT_FALSE(c.WentOn(*Form, View));
+        EXPECT_EQ(Form->FormContents(), typed);
+        EXPECT_EQ(View.SelectedCar, 1);
+        EXPECT_EQ(Form->CurrentCar(), 1);
+        EXPECT_EQ(Form->Editor().FileName, Path);
+        EXPECT_FALSE(View.Closed);
+        EXPECT_EQ(FileBytes(), before);
+
+        View.Shown.clear();
+        View.Answers = {true, false};
+        c.Act(*Form, View);
+        ASSERT_FALSE(View.Shown.empty());
+        EXPECT_EQ(View.Shown.front(), asked.front());
+        EXPECT_EQ(std::count(View.Shown.begin(), View.Shown.end(), asked.front()), 1);
+        EXPECT_TRUE(c.WentOn(*Form, View));
+    }
+}
+
+// While a load or a write waits for another run of the program, the view
+// shows that it waits; the wait shows no longer once a message comes or the
+// handler ends.
+TEST_F(EditorFormTest, TheWindowShowsThatItWaitsForAnotherRun) {
+    Open(Path);
+    View.TypeInto(Weight, U"1300");
+    std::vector<bool> underTheQuestion;
+    View.WhileAsked = [&] {
+        Form->WaitingForOtherRun();
+        Form->WaitingForOtherRun();
+        underTheQuestion = View.Waiting;
+    };
+    Form->SaveButtonClick();
+    EXPECT_EQ(underTheQuestion, (std::vector<bool>{true, true}));
+    EXPECT_EQ(View.Waiting, (std::vector<bool>{true, true, false})) << "ended before Record Saved";
+    EXPECT_EQ(View.Shown.back(), RecordSavedMessage);
+
+    // A wait of a look at the file, which shows nothing, ends with it.
+    TFaultyFileSystem files;
+    View = TScriptedView();
+    Form = std::make_unique<TEditorForm>(View, '.', files);
+    View.Presenter = Form.get();
+    Open(Path);
+    files.Before = [&](const std::string& what) {
+        if (what == "open") Form->WaitingForOtherRun();
+    };
+    Form->FileChanged();
+    EXPECT_EQ(View.Waiting, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "data/Messages.h"
 #include "data/VehicleFormat.h"
 #include "form/FormPlacement.h"
+#include "form/FormTexts.h"
 #include "support/VehicleFileBuilder.h"
 
 namespace ombrelux::test {
@@ -198,7 +199,13 @@ std::vector<TContractCase> MakeCases() {
 
     cases.push_back({"AFailedOpenLeavesNothingToEdit", [](const TContractFiles& files) {
         return Join({OpenCars(files.Cars, 4), OpenFile(files.Missing), {When(TFaceWindow::Message),
-                     ExpectBox(TFaceWindow::Message, OpenForReadingFailedMessage(files.Missing), TFaceWindow::Main),
+                     Expect("the box says why", [files](TFaceDriver& driver, TFindings& found) {
+                         const std::string failed = OpenForReadingFailedMessage(files.Missing) + ": ";
+                         const std::string text = driver.TopText();
+                         found.Check(text.size() > failed.size() && text.compare(0, failed.size(), failed) == 0,
+                                     "text " + text);
+                         found.Equal(driver.TopOwner(), TFaceWindow::Main, "owned by " + WindowName(driver.TopOwner()));
+                     }),
                      Expect("no car behind the message", [](TFaceDriver& driver, TFindings& found) {
                          found.Check(driver.CarList().empty(), "the old cars are gone: " + Names(driver.CarList()));
                      })},
@@ -353,14 +360,18 @@ std::vector<TContractCase> MakeCases() {
                           found.Equal(driver.FieldText(Weight), std::string("98765"), "Weight limit 5");
                       }),
                       Do("car 1", [](TFaceDriver& driver) { driver.ChooseCar(1); }),
-                      Until("car 1 shown", [](TFaceDriver& driver) { return driver.FieldText(Weight) == "123456"; }),
+                      When(TFaceWindow::Question)},
+                     Answer(TFaceKey::Enter, TFaceWindow::Main),
+                     {Until("car 1 shown", [](TFaceDriver& driver) { return driver.FieldText(Weight) == "123456"; }),
                       Expect("a longer stored value", [](TFaceDriver& driver, TFindings& found) {
                           ExpectShown(driver, found, 1);
                           driver.TypeOver(Weight, U"9876543");
                           found.Equal(driver.FieldText(Weight), std::string("987654"), "Weight limit 6");
                       }),
                       Do("car 0", [](TFaceDriver& driver) { driver.ChooseCar(0); }),
-                      Until("car 0 shown", [](TFaceDriver& driver) { return driver.FieldText(Weight) == "1100"; }),
+                      When(TFaceWindow::Question)},
+                     Answer(TFaceKey::Enter, TFaceWindow::Main),
+                     {Until("car 0 shown", [](TFaceDriver& driver) { return driver.FieldText(Weight) == "1100"; }),
                       Expect("back to the catalogue's limit", [](TFaceDriver& driver, TFindings& found) {
                           ExpectShown(driver, found, 0);
                           driver.TypeOver(Weight, U"9876543");
@@ -438,7 +449,9 @@ std::vector<TContractCase> MakeCases() {
                           driver.Focus({TControlKind::CarList});
                           driver.WheelOverCarList();
                       }),
-                      Until("car 1 shown", [](TFaceDriver& driver) { return driver.FieldText(Weight) == "123456"; }),
+                      When(TFaceWindow::Question)},
+                     Answer(TFaceKey::Enter, TFaceWindow::Main),
+                     {Until("car 1 shown", [](TFaceDriver& driver) { return driver.FieldText(Weight) == "123456"; }),
                       Expect("the wheel in the list", [](TFaceDriver& driver, TFindings& found) {
                           found.Equal(driver.SelectedCar(), 1, "the next car");
                       })}});
@@ -492,7 +505,9 @@ std::vector<TContractCase> MakeCases() {
                          std::copy_n(bytes->Before.begin() + builder.Offset(0) + RecordBodyOffset, RecordBodySize,
                                      expected.begin() + builder.Offset(2) + RecordBodyOffset);
                          found.Check(ReadFileBytes(files.Cars) == expected, "car 0's body over car 2's");
-                         found.Equal(driver.SelectedCar(), 0, "the first car shown again");
+                         found.Equal(driver.SelectedCar(), 2, "the destination shown");
+                         ExpectShown(driver, found, 2);
+                         found.Check(driver.Focused() == TMainControl{TControlKind::CarList}, "the car list has the focus");
                          found.Check(driver.TakesInput(TFaceWindow::Main), "the main window takes input");
                      })}});
     }});
@@ -640,6 +655,94 @@ std::vector<TContractCase> MakeCases() {
                 found.Check(Near(frame, inside), "on the screen: " + Place(frame) + ", not " + Place(inside));
                 driver.CloseBox(TFaceWindow::About);
             })};
+    }});
+
+    // Another program changes the file while the window shows it: once the
+    // window is activated, within a second, it shows the new values, keeps
+    // the typed one, and the save writes that one against the file as it is.
+    cases.push_back({"AnOutsideChangeIsOnShowOnceTheWindowIsActivated", [](const TContractFiles& files) {
+        auto since = std::make_shared<std::chrono::steady_clock::time_point>();
+        auto bytes = std::make_shared<TBytes>();
+        return Join({OpenCars(files.Cars, 4),
+                     {Do("type 150, another program writes the file", [files](TFaceDriver& driver) {
+                          driver.TypeOver(HitPoints, U"150");
+                          FourCars().SetFloat(0, FieldRecordOffset(Weight), 1500.0f).SetFloat(0, FieldRecordOffset(TurnRadius), 7.5f)
+                              .Save(files.Cars);
+                      }),
+                      Do("activate the window", [since](TFaceDriver& driver) {
+                          *since = std::chrono::steady_clock::now();
+                          driver.ActivateMain();
+                      }),
+                      Until("the new weight on show",
+                            [](TFaceDriver& driver) { return driver.FieldText(Weight) == "1500"; }),
+                      Expect("within a second, the typed value kept", [since, bytes, files](TFaceDriver& driver,
+                                                                                          TFindings& found) {
+                          found.Check(std::chrono::steady_clock::now() - *since < std::chrono::seconds(1),
+                                      "on show within a second");
+                          const char separator = driver.Presenter().DecimalSeparator();
+                          found.Equal(driver.FieldText(TurnRadius), std::string{'7', separator, '5'},
+                                      "TurnRadius shows " + driver.FieldText(TurnRadius));
+                          found.Equal(driver.FieldText(HitPoints), std::string("150"), "the typed value");
+                          bytes->Before = ReadFileBytes(files.Cars);
+                      }),
+                      Do("Ulož", [](TFaceDriver& driver) { driver.Click({TControlKind::SaveButton}); }),
+                      When(TFaceWindow::Question)},
+                     Answer(TFaceKey::Escape, TFaceWindow::Message),
+                     {ExpectBox(TFaceWindow::Message, RecordSavedMessage, TFaceWindow::Main)},
+                     Answer(TFaceKey::Enter, TFaceWindow::Main),
+                     {Expect("only the typed value written", [bytes, files](TFaceDriver&, TFindings& found) {
+                         found.Check(ReadFileBytes(files.Cars) ==
+                                         Patched(bytes->Before, At(0, HitPoints), LittleEndianFloat(150.0f)),
+                                     "the file as it was, with the typed value");
+                     })}});
+    }});
+
+    // Each way of leaving values typed and not saved asks first; No keeps
+    // every typed value, the car and the file.
+    cases.push_back({"TheDiscardQuestionComesAndNoKeepsTheTypedValues", [](const TContractFiles& files) {
+        auto bytes = std::make_shared<TBytes>();
+        auto fwd = std::make_shared<bool>();
+        std::vector<TStep> steps = Join(
+            {OpenCars(files.Cars, 4),
+             {Do("type 1300, tick FWDonoff", [bytes, fwd, files](TFaceDriver& driver) {
+                 bytes->Before = ReadFileBytes(files.Cars);
+                 driver.TypeOver(Weight, U"1300");
+                 driver.Click({TControlKind::Field, FWDField});
+                 *fwd = driver.Checked(FWDField);
+             })}});
+        const std::vector<std::pair<std::string, std::vector<TStep>>> ways = {
+            {"another car", {Do("car 2", [](TFaceDriver& driver) { driver.ChooseCar(2); })}},
+            {"Otevřít", OpenFile(files.ShortRecord)},
+            {"a dropped file", {Do("drop", [files](TFaceDriver& driver) { driver.DropFiles({files.ShortRecord}); })}},
+            {"Ukončit", {Do("Soubor > Ukončit", [](TFaceDriver& driver) { driver.Menu(TMenuItem::Exit); })}},
+            {"the close box", {Do("the close box", [](TFaceDriver& driver) { driver.CloseBox(TFaceWindow::Main); })}},
+            {"Kopíruj",
+             {Do("Kopíruj", [](TFaceDriver& driver) { driver.Click({TControlKind::CopyButton}); }),
+              When(TFaceWindow::Copy), Do("choose 1 to 2, Kopíruj & Ulož", [](TFaceDriver& driver) {
+                  driver.ChooseCopyCars(1, 2);
+                  driver.CopyDialogButton(true);
+              })}},
+        };
+        for (const auto& [name, act] : ways) {
+            steps.insert(steps.end(), act.begin(), act.end());
+            steps.push_back(When(TFaceWindow::Question));
+            steps.push_back(Expect(name + ": the question", [](TFaceDriver& driver, TFindings& found) {
+                const std::string car = driver.Presenter().Editor().ListTexts()[0];
+                found.Equal(driver.TopText(), DiscardTypedQuestion(car), "text " + driver.TopText());
+                found.Equal(driver.TopOwner(), TFaceWindow::Main, "owned by " + WindowName(driver.TopOwner()));
+            }));
+            for (TStep& step : Answer(TFaceKey::Escape, TFaceWindow::Main)) steps.push_back(std::move(step));
+            steps.push_back(Expect(name + ": No keeps them", [bytes, fwd, files](TFaceDriver& driver, TFindings& found) {
+                found.Equal(driver.FieldText(Weight), std::string("1300"), "the typed weight");
+                found.Equal(driver.Checked(FWDField), *fwd, "the ticked box");
+                found.Equal(driver.SelectedCar(), 0, "the car");
+                found.Equal(driver.CarList().size(), std::size_t{4}, "the cars");
+                found.Equal(driver.Presenter().Editor().FileName, files.Cars, "the file");
+                found.Check(driver.Visible(TFaceWindow::Main), "the window is open");
+                found.Check(ReadFileBytes(files.Cars) == bytes->Before, "nothing written");
+            }));
+        }
+        return steps;
     }});
 
     cases.push_back({"F10OpensTheMenu", [](const TContractFiles&) {

@@ -132,8 +132,15 @@ bool TScriptedView::AskYesNo(TFormWindow owner, const std::string& question) {
 
 void TScriptedView::ShowAbout() { ++AboutShowings; }
 
-void TScriptedView::Close() { Closed = true; }
+void TScriptedView::Close() {
+    // As a window closes: through the presenter, which may keep it open.
+    ++CloseRequests;
+    if (Presenter == nullptr) throw std::logic_error("TScriptedView::Close needs the presenter");
+    if (Presenter->CloseRequested()) Closed = true;
+}
 
 void TScriptedView::WatchFile(const std::string& path) { Watched = path; }
+
+void TScriptedView::ShowWaiting(bool waiting) { Waiting.push_back(waiting); }
 
 }  // namespace ombrelux::test

@@ -31,8 +31,12 @@ public:
     bool FWDChecked = false;
     bool EditingEnabled = false;  // a view starts disabled
     int AboutShowings = 0;
-    bool Closed = false;
+    bool Closed = false;  // a close the presenter allowed
     std::string Watched;  // the file WatchFile was given last
+    // What ShowWaiting was told, in order.
+    std::vector<bool> Waiting;
+    // How many times the window was asked to close (Close), and allowed to.
+    int CloseRequests = 0;
     // Messages as they are, questions prefixed with "? ", errors with "! ".
     std::vector<std::string> Shown;
     // How many cars the list showed behind each of them.
@@ -61,8 +65,9 @@ public:
     // the state of no file receives nothing at the start.
     int Updates = 0;
 
-    // The presenter the edits ask about typed characters.
-    const TEditorForm* Presenter = nullptr;
+    // The presenter the edits ask about typed characters, and a close about
+    // typed values.
+    TEditorForm* Presenter = nullptr;
     // Replaces an edit's text as a user does: selects all, then types `keys`,
     // each through the presenter's typing rule and the edit's length limit;
     // a backspace (8) deletes the last character.
@@ -85,6 +90,7 @@ public:
     void ShowAbout() override;
     void Close() override;
     void WatchFile(const std::string& path) override;
+    void ShowWaiting(bool waiting) override;
 };
 
 }  // namespace ombrelux::test

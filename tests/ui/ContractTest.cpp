@@ -56,7 +56,13 @@ public:
     }
     TEditorForm& Presenter() override { return Windows->Presenter; }
 
-    void Menu(TMenuItem item) override { (item == TMenuItem::Open ? Main->OpenMenu : Main->AboutMenu)->trigger(); }
+    void Menu(TMenuItem item) override {
+        switch (item) {
+            case TMenuItem::Open: Main->OpenMenu->trigger(); break;
+            case TMenuItem::About: Main->AboutMenu->trigger(); break;
+            case TMenuItem::Exit: Main->ExitMenu->trigger(); break;
+        }
+    }
     void ChooseCar(int index) override {
         Main->CarNameBox->setCurrentIndex(index);
         emit Main->CarNameBox->activated(index);
@@ -97,6 +103,15 @@ public:
         QApplication::sendEvent(Main, &enter);
         QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Main, &drop);
+    }
+    void ActivateMain() override {
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("another program"));
+        other.show();
+        other.activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(&other));
+        Main->activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(Main));
     }
     void Click(const TMainControl& control) override { QTest::mouseClick(Control(control), Qt::LeftButton); }
     void Key(TFaceKey key) override {

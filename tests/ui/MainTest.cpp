@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTest>
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -294,7 +296,8 @@ private slots:
         Open(CarsPath);
         const std::string missing = Folder->File("missing.bin");
         Open(missing);
-        QCOMPARE(Form->Scripted.Shown, std::vector<std::string>{"unable to open file for reading " + missing});
+        QCOMPARE(Form->Scripted.Shown,
+                 std::vector<std::string>{"unable to open file for reading " + missing + ": No such file or directory"});
         QCOMPARE(Form->CarNameBox->count(), 0);
         QVERIFY(EditingEnabled(false));
         for (const QLineEdit* edit : Form->Edits) QVERIFY(edit->text().isEmpty());
@@ -313,12 +316,22 @@ private slots:
         QVERIFY(EditingEnabled(false));
     }
 
+    // With a typed value the window asks first: No puts the list back and
+    // keeps the value, Yes shows the car picked.
     void TheUserPicksACar() {
         Open(CarsPath);
         Form->CarNameBox->setFocus();
         TypeInto(Edit("EditWeight"), "77");
 
         QTest::keyClick(Form->CarNameBox, Qt::Key_Down);
+        const std::string asked = "? " + DiscardTypedQuestion(Editor().ListTexts()[0]);
+        QCOMPARE(Form->Scripted.Shown, std::vector<std::string>{asked});
+        QCOMPARE(Form->CarNameBox->currentIndex(), 0);
+        QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("77"));
+
+        Form->Scripted.Answers = {true};
+        QTest::keyClick(Form->CarNameBox, Qt::Key_Down);
+        QCOMPARE(Form->Scripted.Shown, (std::vector<std::string>{asked, asked}));
         QCOMPARE(Form->CarNameBox->currentIndex(), 1);
         QVERIFY(FormContents() == Shown(1));
         QTest::keyClick(Form->CarNameBox, Qt::Key_Down);
@@ -555,6 +568,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), weight);
 
         Form->CarNameBox->setFocus();
+        Form->Scripted.Answers = {true};
         notch();
         QCOMPARE(Form->CarNameBox->currentIndex(), 1);
         QVERIFY(FormContents() == Shown(1));
@@ -743,6 +757,7 @@ private slots:
             QCOMPARE(dialog->ToBox->currentIndex(), 0);
             QTest::keyClick(dialog->FromBox, Qt::Key_Down);
             QTest::keyClick(dialog->FromBox, Qt::Key_Down);
+            QTest::keyClick(dialog->ToBox, Qt::Key_Down);
             QTest::mouseClick(dialog->CopyButton, Qt::LeftButton);
         });
         QTest::mouseClick(Form->CopyButton, Qt::LeftButton);
@@ -754,15 +769,16 @@ private slots:
                  (std::vector<std::string>{"? Backup cars.bin to cars.bak?", "Copied Record Saved"}));
         auto expected = before;
         const auto source = static_cast<std::size_t>(Cars.Offset(2) + 36);
-        const auto destination = static_cast<std::size_t>(Cars.Offset(0) + 36);
+        const auto destination = static_cast<std::size_t>(Cars.Offset(1) + 36);
         std::copy_n(before.begin() + static_cast<std::ptrdiff_t>(source), 1748,
                     expected.begin() + static_cast<std::ptrdiff_t>(destination));
         QVERIFY(ReadFileBytes(CarsPath) == expected);
+        // The destination is shown, with the car list's focus.
         QCOMPARE(Form->CarNameBox->count(), 4);
-        QCOMPARE(Form->CarNameBox->currentIndex(), 0);
-        QCOMPARE(Form->CarNameBox->itemText(0), QStringLiteral("Bolt Ace Coupe (fordtco)"));
+        QCOMPARE(Form->CarNameBox->currentIndex(), 1);
         QCOMPARE(Edit("EditTurnRadius")->text(), QStringLiteral("8.125"));
-        QVERIFY(FormContents() == Shown(0));
+        QVERIFY(FormContents() == Shown(1));
+        QCOMPARE(Form->focusWidget(), Form->CarNameBox);
     }
 
     // The refusal is a real plain message over the dialog, which stays open.
@@ -893,12 +909,67 @@ private slots:
         QCOMPARE(visited, expected);
     }
 
+    // Exit and the close box close the window; with a typed value each asks
+    // once, and No keeps the window open.
     void ExitClosesTheWindow() {
         Open(CarsPath);
-        TypeInto(Edit("EditWeight"), "1");
         Form->ExitMenu->trigger();
         QVERIFY(!Form->isVisible());
         QVERIFY(Form->Scripted.Shown.empty());
+
+        for (const bool closeBox : {false, true}) {
+            Form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(Form));
+            Form->Scripted.Shown.clear();
+            TypeInto(Edit("EditWeight"), "1");
+            const auto close = [&] { closeBox ? static_cast<void>(Form->close()) : Form->ExitMenu->trigger(); };
+            close();
+            const std::string asked = "? " + DiscardTypedQuestion(Editor().ListTexts()[0]);
+            QCOMPARE(Form->Scripted.Shown, std::vector<std::string>{asked});
+            QVERIFY(Form->isVisible());
+            QCOMPARE(Edit("EditWeight")->text(), QStringLiteral("1"));
+            Form->Scripted.Answers = {true};
+            close();
+            QCOMPARE(Form->Scripted.Shown, (std::vector<std::string>{asked, asked}));
+            QVERIFY(!Form->isVisible());
+        }
+    }
+
+    // Another program writes the file in place, renames a new one over it,
+    // then writes that one: the window shows each without being activated.
+    void TheWindowFollowsItsFileOnDisk() {
+        Open(CarsPath);
+        TypeInto(Edit("EditHitPoints"), "150");
+        const std::size_t weight = static_cast<std::size_t>(Cars.Offset(0) + 44);
+        const auto written = [&](float value, const std::string& path) {
+            auto bytes = ReadFileBytes(CarsPath);
+            const auto four = LittleEndianFloat(value);
+            std::copy(four.begin(), four.end(), bytes.begin() + static_cast<std::ptrdiff_t>(weight));
+            WriteFileBytes(path, bytes);
+        };
+        written(1500, CarsPath);
+        QTRY_COMPARE(Edit("EditWeight")->text(), QStringLiteral("1500"));
+        written(1600, Folder->File("new.tmp"));
+        std::filesystem::rename(FsPath(Folder->File("new.tmp")), FsPath(CarsPath));
+        QTRY_COMPARE(Edit("EditWeight")->text(), QStringLiteral("1600"));
+        written(1700, CarsPath);
+        QTRY_COMPARE(Edit("EditWeight")->text(), QStringLiteral("1700"));
+        QCOMPARE(Edit("EditHitPoints")->text(), QStringLiteral("150"));
+        QVERIFY(Form->Scripted.Shown.empty());
+    }
+
+    // While the window waits for another run it shows the wait cursor and
+    // goes on handling its events; the cursor goes once the wait is over.
+    void TheWindowShowsThatItWaits() {
+        bool handled = false;
+        QTimer::singleShot(0, Form, [&handled] { handled = true; });
+        Form->ShowWaiting(true);
+        QVERIFY(handled);
+        QVERIFY(QApplication::overrideCursor() != nullptr);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        Form->ShowWaiting(true);
+        Form->ShowWaiting(false);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
     void TheRealOpenDialog() {
