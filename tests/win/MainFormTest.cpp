@@ -268,16 +268,24 @@ TEST_F(MainFormTest, SaveWritesAClickedCheckBoxAsItsByte) {
     EXPECT_EQ(ReadFileBytes(Path), Patched(Original, At(1, FWDOffset), {0}));
 }
 
-TEST_F(MainFormTest, ChoosingACarShowsItAndDropsWhatWasTyped) {
+TEST_F(MainFormTest, ChoosingACarAfterTypingDropsWhatWasTypedOnlyWhenTheUserAgrees) {
     Open();
     TypeOver(Window->Edits[Weight], L"999");
+    Window->YesNoAnswers = {false};
     ChooseCar(1);
+    EXPECT_EQ(Window->Questions.size(), 1u);
+    EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(Text(Weight), "999");
+
+    Window->YesNoAnswers = {true};
+    ChooseCar(1);
+    EXPECT_EQ(Window->Questions.size(), 2u);
     EXPECT_EQ(Text(Weight), "1250");
     const TFormContents shown = Form->Editor().FormShowing(1);
     for (int field = 0; field < ValueFieldCount; ++field) EXPECT_EQ(Text(field), shown.Texts[field]) << field;
     Click(Window->SaveButton);
     EXPECT_EQ(Window->Messages, std::vector<std::string>{NothingChangedMessage});
-    EXPECT_TRUE(Window->Questions.empty());
+    EXPECT_EQ(Window->Questions.size(), 2u);
     EXPECT_EQ(ReadFileBytes(Path), Original);
 }
 
@@ -291,6 +299,7 @@ TEST_F(MainFormTest, TheWheelPicksACarOnlyInTheCarListThatHasTheFocus) {
     EXPECT_EQ(Text(Weight), "999");
 
     SetFocus(Window->CarNameBox);
+    Window->YesNoAnswers = {true};
     SendMessageW(Window->CarNameBox, WM_MOUSEWHEEL, notchDown, 0);
     EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(Text(Weight), "1250");
@@ -333,9 +342,10 @@ TEST_F(MainFormTest, CopyRefusesTheSameCarThenCopiesTheBodyOfTheChosenCar) {
                 expected.begin() + static_cast<std::ptrdiff_t>(At(2, BodyStart)));
     EXPECT_EQ(ReadFileBytes(Path), expected);
     EXPECT_EQ(ReadFileBytes(BackupPath), Original);
-    // The file is loaded again: the list and the first car are shown.
+    // The file is loaded again: the list and the destination car are shown.
     EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCOUNT, 0, 0), 3);
-    EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(Text(Weight), "1100") << "car 2 holds the body of car 0 now";
 }
 
 TEST_F(MainFormTest, ACancelledCopyWritesNothing) {
