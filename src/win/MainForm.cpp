@@ -314,9 +314,31 @@ bool TMainForm::AskYesNo(TFormWindow owner, const std::string& question) {
 
 void TMainForm::ShowAbout() { AboutForm().Show(); }
 
-void TMainForm::Close() { DestroyWindow(Handle); }
+void TMainForm::Close() {
+    if (Handle != nullptr) PostMessageW(Handle, WM_CLOSE, 0, 0);
+}
 
-void TMainForm::WatchFile(const std::string& path) { static_cast<void>(path); }
+void TMainForm::WatchFile(const std::string& path) {
+    Watched.Watch(path);
+    if (Watched.Watching())
+        SetTimer(Handle, WatchTimer, WatchPeriod, nullptr);
+    else
+        KillTimer(Handle, WatchTimer);
+}
+
+void TMainForm::ShowWaiting(bool waiting) {
+    if (!waiting) {
+        if (CursorBeforeWait) SetCursor(*CursorBeforeWait);
+        CursorBeforeWait.reset();
+        return;
+    }
+    HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    if (!CursorBeforeWait) CursorBeforeWait = before;
+    // The windows are painted where Windows asks for it; keys and clicks
+    // stay queued for when the wait is over.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&message);
+}
 
 void TMainForm::Command(int id, int notification) {
     if (Form == nullptr) return;
@@ -344,7 +366,18 @@ std::optional<LRESULT> TMainForm::OnMessage(UINT message, WPARAM wParam, LPARAM 
             Command(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_CLOSE:
-            DestroyWindow(Handle);
+            if (Form == nullptr || Form->CloseRequested()) DestroyWindow(Handle);
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) PostMessageW(Handle, ActivatedMessage, 0, 0);
+            // The dialog manager gives the focus back to the control that had it.
+            return std::nullopt;
+        case ActivatedMessage:
+            if (Form != nullptr) Form->WindowActivated();
+            return 0;
+        case WM_TIMER:
+            if (wParam != WatchTimer) return std::nullopt;
+            if (Watched.Changed() && Form != nullptr) Form->FileChanged();
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
@@ -391,9 +424,32 @@ LRESULT CALLBACK TMainForm::EditProcedure(HWND edit, UINT message, WPARAM wParam
 }
 
 LRESULT CALLBACK TMainForm::CarListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                             DWORD_PTR) {
-    if (message == WM_MOUSEWHEEL && GetFocus() != list) return 0;
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(list, &CarListProcedure, id);
+                                             DWORD_PTR data) {
+    auto* form = reinterpret_cast<TMainForm*>(data);
+    switch (message) {
+        case WM_MOUSEWHEEL:
+            if (GetFocus() != list) return 0;
+            break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            const bool repeat = (lParam & (1 << 30)) != 0;
+            // Shift+F10 asks for the context menu instead.
+            const bool alone = (wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0) || wParam == VK_MENU;
+            if (!(repeat && wParam == form->MenuKey)) form->MenuKey = alone ? wParam : 0;
+            break;
+        }
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            if (wParam == form->MenuKey && form->MenuKey != 0) {
+                form->MenuKey = 0;
+                SendMessageW(GetAncestor(list, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+                return 0;
+            }
+            form->MenuKey = 0;
+            break;
+        case WM_NCDESTROY: RemoveWindowSubclass(list, &CarListProcedure, id); break;
+        default: break;
+    }
     return DefSubclassProc(list, message, wParam, lParam);
 }
 

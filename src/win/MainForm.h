@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DialogWindow.h"
+#include "FileWatch.h"
 #include "data/FieldCatalogue.h"
 #include "form/EditorView.h"
 
@@ -95,8 +96,13 @@ public:
     // The files of a drop from Explorer, in its order; the drop is released.
     static std::vector<std::string> DroppedFiles(HDROP drop);
     void ShowAbout() override;
+    // Posts WM_CLOSE, which asks the presenter once the command that closes
+    // has ended, as the close box's does.
     void Close() override;
+    // The file is looked at every WatchPeriod milliseconds.
     void WatchFile(const std::string& path) override;
+    void ShowWaiting(bool waiting) override;
+    static constexpr UINT WatchPeriod = 500;
 
 protected:
     // The open dialog offering `offered`: the chosen name as Windows gives it
@@ -116,6 +122,11 @@ private:
     // method in the value edits.
     void FinishControls();
     static constexpr UINT FinishMessage = WM_APP + 1;
+    // The window was activated: the presenter hears of it once Windows has
+    // finished the activation, as it may show a message, and a message box
+    // opened while the window is being activated does not become active.
+    static constexpr UINT ActivatedMessage = WM_APP + 2;
+    static constexpr UINT_PTR WatchTimer = 1;
     void Command(int id, int notification);
     // The typing rule on a value edit: WM_CHAR of a character the presenter
     // refuses does not reach the edit.
@@ -124,6 +135,9 @@ private:
     // The wheel picks a car only in the car list that has the focus: Windows
     // sends the wheel to the window under the mouse, and a notch over the
     // list while typing in an edit would drop the typed values.
+    // F10 or Alt pressed and released alone in the car list opens the menu
+    // bar, as in every other control: Wine's drop-down list keeps those keys
+    // from the default handling that does it.
     static LRESULT CALLBACK CarListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                              DWORD_PTR form);
 
@@ -131,6 +145,12 @@ private:
     std::vector<std::pair<HWND, std::string_view>> PendingHints;
     std::unique_ptr<TAboutForm> About;
     std::unique_ptr<TCopyForm> Copy;
+    TFileWatch Watched;
+    // The cursor shown before a wait began; none while the window does not wait.
+    std::optional<HCURSOR> CursorBeforeWait;
+    // F10 or Alt pressed in the car list with no other key since: the key
+    // whose release opens the menu bar; 0 for none.
+    WPARAM MenuKey = 0;
 };
 
 // The decimal separator of the user's locale, as the editor's number texts

@@ -87,6 +87,14 @@ public:
         Main.Attach(Form);
         Main.Show();
     }
+    ~TWindowsFace() override {
+        if (Other != nullptr) DestroyWindow(Other);
+        // A case that closed the main window ended the program's loop; the
+        // next case starts a program of its own.
+        MSG quit;
+        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
 
     void After(int milliseconds, std::function<void()> step) override {
         const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(milliseconds), [](HWND, UINT, UINT_PTR id, DWORD) {
@@ -107,8 +115,12 @@ public:
     }
     TEditorForm& Presenter() override { return Form; }
 
+    // The command that the menu sends when the user picks an item.
     void Menu(TMenuItem item) override {
-        SendMessageW(Main.Handle, WM_COMMAND, item == TMenuItem::Open ? TMainForm::OpenMenu : TMainForm::AboutMenu, 0);
+        const int command = item == TMenuItem::Open    ? TMainForm::OpenMenu
+                            : item == TMenuItem::About ? TMainForm::AboutMenu
+                                                       : TMainForm::ExitMenu;
+        SendMessageW(Main.Handle, WM_COMMAND, static_cast<WPARAM>(command), 0);
     }
     void ChooseCar(int index) override {
         SendMessageW(Main.CarNameBox, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -157,16 +169,18 @@ public:
         SendMessageW(Main.Handle, WM_DROPFILES, reinterpret_cast<WPARAM>(ExplorerDrop(names)), 0);
     }
     void Click(const TMainControl& control) override { SendMessageW(Control(control), BM_CLICK, 0, 0); }
+    // A key goes where Windows sends the keyboard's input: to the focused
+    // control of the window that takes input.
     void Key(TFaceKey key) override {
-        if (key == TFaceKey::F10) {
-            PostMessageW(Main.Handle, WM_SYSKEYDOWN, VK_F10, 0);
-            PostMessageW(Main.Handle, WM_SYSKEYUP, VK_F10, 0xC0000000);
-            return;
-        }
-        const WPARAM code = key == TFaceKey::Enter ? VK_RETURN : VK_ESCAPE;
         HWND top = TopHandle();
         HWND focus = GetFocus();
         HWND target = focus != nullptr && (focus == top || IsChild(top, focus)) ? focus : top;
+        if (key == TFaceKey::F10) {
+            PostMessageW(target, WM_SYSKEYDOWN, VK_F10, 1);
+            PostMessageW(target, WM_SYSKEYUP, VK_F10, 0xC0000001);
+            return;
+        }
+        const WPARAM code = key == TFaceKey::Enter ? VK_RETURN : VK_ESCAPE;
         if (MenuOpen()) target = Main.Handle;
         PostMessageW(target, WM_KEYDOWN, code, 1);
         PostMessageW(target, WM_KEYUP, code, 0xC0000001);
@@ -186,6 +200,12 @@ public:
     }
     void CopyDialogButton(bool copy) override {
         SendMessageW(copy ? Main.CopyForm().CopyButton : Main.CopyForm().CancelButton, BM_CLICK, 0, 0);
+    }
+    // Another program's window is made the foreground window, then the main
+    // window again, as Windows does for a click on it: each gets WM_ACTIVATE.
+    void ActivateMain() override {
+        if (Other == nullptr) Other = MakeOtherProgramWindow();
+        ActivateAfter(Other, Main.Handle);
     }
     void MoveWindow(TFaceWindow window, int left, int top) override {
         if (HWND handle = Handle(window))
@@ -339,6 +359,7 @@ private:
 
     TMainForm Main;
     TEditorForm Form;
+    HWND Other = nullptr;
 };
 
 class ContractTest : public ::testing::TestWithParam<std::size_t> {};
@@ -350,8 +371,9 @@ TEST_P(ContractTest, HoldsOnTheWindowsWindow) {
     ASSERT_NE(face.Frame(TFaceWindow::Main).Width, 0) << "no window: the tests need a display (tools/test-windows.sh)";
     // The separator of the locale the run is in (tools/test-windows.sh runs
     // the contract in a locale of decimal commas too).
-    if (const char* separator = std::getenv("OMBRELUX_DECIMAL_SEPARATOR"))
+    if (const char* separator = std::getenv("OMBRELUX_DECIMAL_SEPARATOR")) {
         ASSERT_EQ(face.Presenter().DecimalSeparator(), *separator);
+    }
     for (const std::string& failure : RunContractCase(face, ContractCases()[GetParam()], files)) ADD_FAILURE() << failure;
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,7 @@ protected:
         Command(TMainForm::CarNameBoxId, CBN_SELCHANGE, Window->CarNameBox);
     }
     std::string Text(int field) const { return WindowText(Window->Edits[static_cast<std::size_t>(field)]); }
+    void SaveFromOutside(float weight);
     std::size_t At(int car, std::int32_t recordOffset) const {
         return static_cast<std::size_t>(Builder.Offset(car) + recordOffset);
     }
@@ -266,16 +268,24 @@ TEST_F(MainFormTest, SaveWritesAClickedCheckBoxAsItsByte) {
     EXPECT_EQ(ReadFileBytes(Path), Patched(Original, At(1, FWDOffset), {0}));
 }
 
-TEST_F(MainFormTest, ChoosingACarShowsItAndDropsWhatWasTyped) {
+TEST_F(MainFormTest, ChoosingACarAfterTypingDropsWhatWasTypedOnlyWhenTheUserAgrees) {
     Open();
     TypeOver(Window->Edits[Weight], L"999");
+    Window->YesNoAnswers = {false};
     ChooseCar(1);
+    EXPECT_EQ(Window->Questions.size(), 1u);
+    EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(Text(Weight), "999");
+
+    Window->YesNoAnswers = {true};
+    ChooseCar(1);
+    EXPECT_EQ(Window->Questions.size(), 2u);
     EXPECT_EQ(Text(Weight), "1250");
     const TFormContents shown = Form->Editor().FormShowing(1);
     for (int field = 0; field < ValueFieldCount; ++field) EXPECT_EQ(Text(field), shown.Texts[field]) << field;
     Click(Window->SaveButton);
     EXPECT_EQ(Window->Messages, std::vector<std::string>{NothingChangedMessage});
-    EXPECT_TRUE(Window->Questions.empty());
+    EXPECT_EQ(Window->Questions.size(), 2u);
     EXPECT_EQ(ReadFileBytes(Path), Original);
 }
 
@@ -289,6 +299,7 @@ TEST_F(MainFormTest, TheWheelPicksACarOnlyInTheCarListThatHasTheFocus) {
     EXPECT_EQ(Text(Weight), "999");
 
     SetFocus(Window->CarNameBox);
+    Window->YesNoAnswers = {true};
     SendMessageW(Window->CarNameBox, WM_MOUSEWHEEL, notchDown, 0);
     EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(Text(Weight), "1250");
@@ -331,9 +342,10 @@ TEST_F(MainFormTest, CopyRefusesTheSameCarThenCopiesTheBodyOfTheChosenCar) {
                 expected.begin() + static_cast<std::ptrdiff_t>(At(2, BodyStart)));
     EXPECT_EQ(ReadFileBytes(Path), expected);
     EXPECT_EQ(ReadFileBytes(BackupPath), Original);
-    // The file is loaded again: the list and the first car are shown.
+    // The file is loaded again: the list and the destination car are shown.
     EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCOUNT, 0, 0), 3);
-    EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(Window->CarNameBox, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(Text(Weight), "1100") << "car 2 holds the body of car 0 now";
 }
 
 TEST_F(MainFormTest, ACancelledCopyWritesNothing) {
@@ -373,12 +385,153 @@ TEST_F(MainFormTest, InfoShowsOneAboutBoxOverTheWindowWhichStaysUsable) {
     EXPECT_EQ(Text(Weight), "1100");
 }
 
-TEST_F(MainFormTest, ExitClosesTheWindowAndEndsTheMessageLoop) {
-    Command(TMainForm::ExitMenu);
-    EXPECT_EQ(Window->Handle, nullptr);
-    MSG message;
-    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-    EXPECT_EQ(message.wParam, 0u);
+// Another program saves the file as many do: a file written beside it and
+// renamed over it.
+void MainFormTest::SaveFromOutside(float weight) {
+    const std::string saved = Folder + "\\saved.tmp";
+    WriteFileBytes(saved, Builder.SetFloat(0, WeightOffset, weight).Bytes());
+    ASSERT_TRUE(MoveFileExW(Wide(saved).c_str(), Wide(Path).c_str(), MOVEFILE_REPLACE_EXISTING));
+}
+
+// A bound on the wait for what the window's loop does on its own; it is met
+// long before.
+constexpr DWORD Patience = 10000;
+
+TEST_F(MainFormTest, AChangeOfTheFileByAnotherProgramIsShownAndTheTypedValuesStay) {
+    Open();
+    TypeOver(Window->Edits[HitPoints], L"77");
+    SaveFromOutside(1333.0f);
+    EXPECT_TRUE(RunMessagesUntil([&] { return Text(Weight) == "1333"; }, Patience)) << Text(Weight);
+    EXPECT_EQ(Text(HitPoints), "77");
+}
+
+TEST_F(MainFormTest, TheWindowLooksAtItsFileAgainWhenItIsActivated) {
+    Open();
+    ProcessMessages();
+    // Only the activation can tell of the change now.
+    Window->WatchFile("");
+    SaveFromOutside(1333.0f);
+    ProcessMessages();
+    ASSERT_EQ(Text(Weight), "1100");
+    HWND other = MakeOtherProgramWindow();
+    ActivateAfter(other, Window->Handle);
+    EXPECT_TRUE(RunMessagesUntil([&] { return Text(Weight) == "1333"; }, Patience)) << Text(Weight);
+    DestroyWindow(other);
+}
+
+struct TClosing {
+    const char* Name;
+    std::function<void(TMainForm&)> Close;
+};
+
+class CloseTest : public MainFormTest, public ::testing::WithParamInterface<TClosing> {
+protected:
+    // Closes as the case does and runs the loop: whether the window is gone,
+    // with the program's loop ended.
+    bool Closed() {
+        GetParam().Close(*Window);
+        ProcessMessages();
+        MSG quit;
+        const bool ended = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+        EXPECT_EQ(ended, Window->Handle == nullptr);
+        return Window->Handle == nullptr;
+    }
+};
+
+TEST_P(CloseTest, TypedValuesAreDroppedOnlyAfterOneQuestionAnsweredYes) {
+    Open();
+    TypeOver(Window->Edits[Weight], L"999");
+    Window->YesNoAnswers = {false};
+    ASSERT_FALSE(Closed());
+    EXPECT_EQ(Window->Questions.size(), 1u);
+    EXPECT_EQ(Text(Weight), "999");
+    Window->YesNoAnswers = {true};
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Window->Questions.size(), 2u);
+    EXPECT_EQ(ReadFileBytes(Path), Original);
+}
+
+TEST_P(CloseTest, WithNothingTypedTheWindowClosesAtOnce) {
+    Open();
+    EXPECT_TRUE(Closed());
+    EXPECT_TRUE(Window->Questions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CloseTest,
+    ::testing::Values(TClosing{"CloseBox",
+                               [](TMainForm& window) { PostMessageW(window.Handle, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+                      TClosing{"Exit",
+                               [](TMainForm& window) {
+                                   SendMessageW(window.Handle, WM_COMMAND, TMainForm::ExitMenu, 0);
+                               }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The menu that has the keyboard after `keys` (virtual keys, each pressed
+// and released; VK_MENU held while the others are) reached the focused
+// control as the keyboard's messages do, through the program's loop: its
+// owner, or nothing.
+HWND MenuOwnerAfter(const std::vector<WPARAM>& keys) {
+    static HWND owner;
+    owner = nullptr;
+    // The menu bar runs a loop of its own, in which the timer comes.
+    const UINT_PTR look = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE) != 0) {
+            owner = info.hwndMenuOwner;
+            EndMenu();
+        }
+    });
+    HWND focus = GetFocus();
+    const bool alt = keys.front() == VK_MENU;
+    for (const WPARAM key : keys) PostMessageW(focus, WM_SYSKEYDOWN, key, alt ? 0x20000001 : 1);
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+        PostMessageW(focus, WM_SYSKEYUP, *key, alt && *key != VK_MENU ? 0xE0000001 : 0xC0000001);
+    ProcessMessages();
+    KillTimer(nullptr, look);
+    return owner;
+}
+
+TEST_F(MainFormTest, F10AndAltAloneOpenTheMenuBarFromEveryControl) {
+    Open();
+    for (const TMainControl& control : MainTabOrder()) {
+        for (const WPARAM key : {VK_F10, VK_MENU}) {
+            Window->FocusControl(control);
+            ASSERT_EQ(GetFocus(), Window->Control(control));
+            EXPECT_EQ(MenuOwnerAfter({key}), Window->Handle)
+                << (key == VK_F10 ? "F10" : "Alt") << " at control " << GetDlgCtrlID(Window->Control(control));
+        }
+    }
+}
+
+TEST_F(MainFormTest, AltWithAnotherKeyInTheCarListOpensNoMenu) {
+    Open();
+    Window->FocusControl({TControlKind::CarList});
+    EXPECT_EQ(MenuOwnerAfter({VK_MENU, VK_DOWN}), nullptr);
+    SendMessageW(Window->CarNameBox, CB_SHOWDROPDOWN, FALSE, 0);
+    EXPECT_EQ(MenuOwnerAfter({VK_F10}), Window->Handle) << "the next F10 alone still does";
+}
+
+TEST_F(MainFormTest, WhileAWriteWaitsTheWindowsArePaintedAndTheInputWaits) {
+    Open();
+    ProcessMessages();
+    InvalidateRect(Window->Handle, nullptr, TRUE);
+    InvalidateRect(Window->Edits[Weight], nullptr, TRUE);
+    PostMessageW(Window->Edits[Weight], WM_CHAR, L'7', 1);
+    Window->ShowWaiting(true);
+    RECT dirty{};
+    EXPECT_FALSE(GetUpdateRect(Window->Handle, &dirty, FALSE));
+    EXPECT_FALSE(GetUpdateRect(Window->Edits[Weight], &dirty, FALSE));
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+    Window->ShowWaiting(true);
+    Window->ShowWaiting(false);
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+    MSG typed;
+    EXPECT_TRUE(PeekMessageW(&typed, Window->Edits[Weight], WM_CHAR, WM_CHAR, PM_NOREMOVE)) << "the key waits its turn";
+    EXPECT_EQ(Text(Weight), "1100");
+    ProcessMessages();
+    EXPECT_NE(Text(Weight), "1100") << "the key is taken once the wait is over";
 }
 
 TEST_F(MainFormTest, TheLayoutIsScaledToTheMonitorsDpi) {

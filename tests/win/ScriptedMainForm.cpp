@@ -52,4 +52,29 @@ bool ProcessMessages() {
     return true;
 }
 
+bool RunMessagesUntil(const std::function<bool()>& done, DWORD milliseconds) {
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    while (!done()) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end) return false;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (!ProcessMessages()) return done();
+    }
+    return true;
+}
+
+HWND MakeOtherProgramWindow() {
+    HWND other = CreateWindowExW(0, L"Static", L"Another program", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (other == nullptr) throw std::runtime_error("no window of another program");
+    return other;
+}
+
+void ActivateAfter(HWND other, HWND window) {
+    ShowWindow(other, SW_SHOW);
+    SetForegroundWindow(other);
+    SetForegroundWindow(window);
+    ShowWindow(other, SW_HIDE);
+}
+
 }  // namespace ombrelux::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,5 +45,15 @@ HGLOBAL ExplorerDrop(const std::vector<std::wstring>& names);
 // Handles the messages waiting in the queue, as the program's loop would;
 // false when WM_QUIT was among them (posted again).
 bool ProcessMessages();
+
+// Runs the program's loop until `done` gives true or `milliseconds` have
+// passed: whether it did.
+bool RunMessagesUntil(const std::function<bool()>& done, DWORD milliseconds);
+
+// A visible top-level window of another program's kind: no form of ours.
+HWND MakeOtherProgramWindow();
+// Makes `other` the foreground window, then `window` again, as a click on
+// each does: both get WM_ACTIVATE. `other` is hidden afterwards.
+void ActivateAfter(HWND other, HWND window);
 
 }  // namespace ombrelux::test
