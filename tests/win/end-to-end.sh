@@ -5,7 +5,11 @@
 # car (a letter among the digits, which the edit refuses), saves, answers the
 # backup question with Enter (Yes), closes the message and the window by its
 # menu, and checks the exit code and the bytes of the file and its backup.
-# Then starts it with a file named on its command line and saves into it.
+# Then starts it with a file named on its command line, lets
+# ombrelux-cli.exe (beside it in the build, or in the same folder) change
+# another value of the car in a process of its own, and saves into it: the
+# window writes its typed value against the file as it is now, and the other
+# value stays.
 #
 #   tests/win/end-to-end.sh ombrelux.exe samples/cars.bin [ombrelux-accessible-probe.exe]
 #
@@ -17,6 +21,9 @@ exe=$(realpath "$1")
 sample=$(realpath "$2")
 probe=${3:+$(realpath "$3")}
 here=$(dirname "$0")
+cli=$(dirname "$exe")/ombrelux-cli.exe
+[ -f "$cli" ] || cli=$(dirname "$exe")/../cli/ombrelux-cli.exe
+[ -f "$cli" ] || { echo "FAILED: no ombrelux-cli.exe beside $exe or in ../cli" >&2; exit 1; }
 . "$here/WineDisplay.sh"
 [ -n "${DISPLAY:-}" ] || start_display
 
@@ -86,8 +93,14 @@ echo "ombrelux.exe under Wine: opened C:\\Hry\\Řidič aut\\cars.bin, saved 1300
 cp "$sample" "$folder/my cars.bin"
 start_editor 'C:\Hry\Řidič aut\my cars.bin' 'C:\Hry\Řidič aut\cars.bin'
 sleep 1
+# Another program sets the first car's Gears (file offset 8 + 120) to 3.5
+# (00 00 60 40) while the window shows the car.
+"$wine" "$cli" set 'C:\Hry\Řidič aut\my cars.bin' 0 Gears=3.5 >/dev/null ||
+  fail "ombrelux-cli.exe did not set the Gears"
+printf '\x00\x00\x60\x40' | dd of="$expected" bs=1 seek=128 conv=notrunc status=none
 save_weight 1300 Escape
 exit_editor
-cmp "$expected" "$folder/my cars.bin" || fail "the file named at the start is not the sample with the weight 1300"
+cmp "$expected" "$folder/my cars.bin" ||
+  fail "the file named at the start does not hold the weight 1300 with the Gears another program set"
 rm -rf "$expected" "$WINEPREFIX/drive_c/Hry"
-echo "ombrelux.exe under Wine: started with C:\\Hry\\Řidič aut\\my cars.bin, saved 1300 into it"
+echo "ombrelux.exe under Wine: started with C:\\Hry\\Řidič aut\\my cars.bin, saved 1300 into it beside another program's value"
