@@ -11,6 +11,7 @@
 
 #include "ThreeCars.h"
 #include "edit/Editor.h"
+#include "support/ForwardingFile.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 #include "support/VehicleFileBuilder.h"
@@ -144,31 +145,17 @@ public:
     }
 
 private:
-    class TFileShortened : public TFile {
+    class TFileShortened : public TForwardingFile {
     public:
         TFileShortened(std::unique_ptr<TFile> file, std::string path, std::int64_t size)
-            : File(std::move(file)), Path(std::move(path)), ShortSize(size) {}
-        bool Seek(std::int64_t offset) override { return File->Seek(offset); }
-        std::int64_t Size() override { return File->Size(); }
-        bool Read(void* buffer, std::size_t count) override { return File->Read(buffer, count); }
-        std::int64_t ReadUpTo(void* buffer, std::size_t count) override { return File->ReadUpTo(buffer, count); }
-        bool Write(const void* data, std::size_t count) override { return File->Write(data, count); }
-        bool ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
-            return File->ReadAt(offset, buffer, count);
-        }
+            : TForwardingFile(std::move(file)), Path(std::move(path)), ShortSize(size) {}
         bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override {
             if (!Shortened) std::filesystem::resize_file(Path, static_cast<std::uintmax_t>(ShortSize));
             Shortened = true;
             return File->WriteAt(offset, data, count);
         }
-        std::size_t WrittenBeforeFailure() const override { return File->WrittenBeforeFailure(); }
-        bool SetPermissions(std::uint32_t permissions) override { return File->SetPermissions(permissions); }
-        std::optional<TFileIdentity> Identity() override { return File->Identity(); }
-        TLockOutcome Lock(TLockKind kind, std::chrono::milliseconds wait) override { return File->Lock(kind, wait); }
-        bool Close() override { return File->Close(); }
 
     private:
-        std::unique_ptr<TFile> File;
         std::string Path;
         std::int64_t ShortSize;
         bool Shortened = false;

@@ -19,6 +19,7 @@
 #include "data/VehicleLoader.h"
 #include "edit/Editor.h"
 #include "support/FaultyFileSystem.h"
+#include "support/ForwardingFile.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
@@ -198,31 +199,16 @@ private:
         return identity;
     }
 
-    class TPinnedFile : public TFile {
+    class TPinnedFile : public TForwardingFile {
     public:
-        TPinnedFile(std::unique_ptr<TFile> file, TSameIdentityFileSystem& owner) : File(std::move(file)), Owner(owner) {}
-        bool Seek(std::int64_t offset) override { return File->Seek(offset); }
-        std::int64_t Size() override { return File->Size(); }
-        bool Read(void* buffer, std::size_t count) override { return File->Read(buffer, count); }
-        std::int64_t ReadUpTo(void* buffer, std::size_t count) override { return File->ReadUpTo(buffer, count); }
-        bool Write(const void* data, std::size_t count) override { return File->Write(data, count); }
-        bool ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
-            return File->ReadAt(offset, buffer, count);
-        }
-        bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override {
-            return File->WriteAt(offset, data, count);
-        }
-        std::size_t WrittenBeforeFailure() const override { return File->WrittenBeforeFailure(); }
-        bool SetPermissions(std::uint32_t permissions) override { return File->SetPermissions(permissions); }
+        TPinnedFile(std::unique_ptr<TFile> file, TSameIdentityFileSystem& owner)
+            : TForwardingFile(std::move(file)), Owner(owner) {}
         std::optional<TFileIdentity> Identity() override {
             std::optional<TFileIdentity> identity = File->Identity();
             return identity && identity->Known ? Owner.Pinned(*identity) : identity;
         }
-        TLockOutcome Lock(TLockKind kind, std::chrono::milliseconds wait) override { return File->Lock(kind, wait); }
-        bool Close() override { return File->Close(); }
 
     private:
-        std::unique_ptr<TFile> File;
         TSameIdentityFileSystem& Owner;
     };
 
