@@ -221,12 +221,17 @@ fi
 echo "ombrelux-cli.exe under Wine: $(ls "$compare/linux/output" | wc -l) outputs and every written file" \
   "the same bytes as on Linux"
 
-# Two runs that set one car at once take turns (the writers' lock on a byte
-# beyond the file's end): each run's values are all there, or all replaced
-# by the other's; and the tool's output sent by the shell into the vehicle
-# file is refused, as on Linux, leaving the file as it was.
+# Two runs that set one car at once take turns (the lock on a byte beyond
+# the file's end): the car holds every value of a run that exited 0, never a
+# mix; a run that finds the other's values in the car when its turn comes is
+# refused (exit 2, "has changed since it was loaded"). The tool's output sent
+# by the shell into the vehicle file is refused, as on Linux, leaving the
+# file as it was.
 turns=$compare/turns
 mkdir -p "$turns"
+# sound STATUS ERRORS: the run wrote, or was refused because the other run's
+# values came first.
+sound() { [ "$1" -eq 0 ] || { [ "$1" -eq 2 ] && grep -q 'has changed since it was loaded' "$turns/$2"; }; }
 for run in 1 2 3 4 5 6 7 8 9 10; do
   cp samples/cars.bin "$turns/cars.bin"
   first=0 second=0
@@ -237,7 +242,8 @@ for run in 1 2 3 4 5 6 7 8 9 10; do
   wait "$first_pid" || first=$?
   wait "$second_pid" || second=$?
   values=$("$linux_cli" show "$turns/cars.bin" alfa | awk -F'\t' '$1 == "Weight" || $1 == "MaxRPM" { print $2 }' | sort -u)
-  if [ "$first" -ne 0 ] || [ "$second" -ne 0 ] || { [ "$values" != 1001 ] && [ "$values" != 2002 ]; }; then
+  if ! sound "$first" first.err || ! sound "$second" second.err ||
+      ! { { [ "$values" = 1001 ] && [ "$first" -eq 0 ]; } || { [ "$values" = 2002 ] && [ "$second" -eq 0 ]; }; }; then
     echo "FAILED: two ombrelux-cli.exe set at once (run $run): exit $first and $second, values $values," \
       "errors in $turns" >&2
     exit 1
